@@ -1,0 +1,4 @@
+// The help screens.
+#pragma once
+
+void ShowHelp();  // H

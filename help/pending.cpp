@@ -1,0 +1,4 @@
+// Placeholder until the help screens land.
+#include "help/help.h"
+
+void ShowHelp() {}

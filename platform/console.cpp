@@ -1,0 +1,232 @@
+// The console service: key queue, clock, delays, sound, random numbers, the trace, the run's end.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <thread>
+
+#include "platform/graphics.h"
+#include "platform/internal.h"
+#include "platform/session.h"
+#include "platform/window.h"
+
+namespace {
+
+// One entry of the input queue: a key code, or a screenshot to take when it is reached.
+struct QueuedKey {
+  int code;               // -1 for a screenshot
+  std::string shotPath;
+};
+
+SessionOptions gOptions;            // how this run was started
+bool gStarted = false;              // StartSession has run
+bool gWindowOpen = false;           // the window backend is up
+std::deque<QueuedKey> gKeys;        // keys typed ahead, in order
+FILE* gTrace = nullptr;             // the trace file, when tracing
+int64_t gVirtualClock = 0;          // headless clock in ms
+std::chrono::steady_clock::time_point gStartTime;  // window mode: when the run began
+std::chrono::steady_clock::time_point gDelayTarget;  // window mode: where the running Delays should end
+uint32_t gRandSeed = 0;             // state of the random generator
+void (*gCloseHandler)() = nullptr;  // what closing the window does
+std::string gInitErrorText;         // the reason of the last failed InitGraph
+
+int64_t ClockMs() {
+  if (gOptions.headless) return gVirtualClock;
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gStartTime);
+  if (gOptions.haveSeed) return gOptions.seed + elapsed.count();
+  auto wall = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(wall).count() % 86400000;
+}
+
+void TakeQueuedShots() {
+  while (!gKeys.empty() && gKeys.front().code < 0) {
+    std::string error;
+    if (!WriteScreenshot(gKeys.front().shotPath, error)) std::fprintf(stderr, "vexaplot: %s\n", error.c_str());
+    gKeys.pop_front();
+  }
+}
+
+}  // namespace
+
+void PushKey(int code) { gKeys.push_back({code, {}}); }
+
+bool LoadKeyScript(std::string_view script, std::string& error) {
+  struct Named { const char* name; int first; int second; };
+  static constexpr Named kNames[] = {
+      {"ENTER", 13, -1}, {"BS", 8, -1},    {"TAB", 9, -1},    {"ESC", 27, -1},   {"UP", 0, 72},
+      {"DOWN", 0, 80},   {"LEFT", 0, 75},  {"RIGHT", 0, 77},  {"HOME", 0, 71},   {"END", 0, 79},
+      {"PGUP", 0, 73},   {"PGDN", 0, 81},  {"INS", 0, 82},    {"DEL", 0, 83},    {"F1", 0, 59},
+      {"F2", 0, 60},     {"F3", 0, 61},    {"F4", 0, 62},     {"F5", 0, 63},     {"F6", 0, 64},
+      {"F7", 0, 65},     {"F8", 0, 66},    {"F9", 0, 67},     {"F10", 0, 68},
+  };
+  std::deque<QueuedKey> parsed;
+  for (size_t i = 0; i < script.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(script[i]);
+    if (c == '\r') continue;
+    if (c == '\n') { parsed.push_back({13, {}}); continue; }
+    if (c != '{') { parsed.push_back({c, {}}); continue; }
+    if (i + 1 < script.size() && script[i + 1] == '{') { parsed.push_back({'{', {}}); ++i; continue; }
+    size_t close = script.find('}', i + 1);
+    if (close == std::string_view::npos) {
+      error = "unterminated key name in key script: " + std::string(script.substr(i));
+      return false;
+    }
+    std::string_view name = script.substr(i + 1, close - i - 1);
+    i = close;
+    if (name.substr(0, 5) == "SHOT=") {
+      if (name.size() == 5) { error = "key script: {SHOT=} needs a file name"; return false; }
+      parsed.push_back({-1, std::string(name.substr(5))});
+      continue;
+    }
+    bool found = false;
+    for (const Named& n : kNames) {
+      if (name == n.name) {
+        parsed.push_back({n.first, {}});
+        if (n.second >= 0) parsed.push_back({n.second, {}});
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      error = "unknown key name in key script: {" + std::string(name) + "}";
+      return false;
+    }
+  }
+  gKeys.insert(gKeys.end(), parsed.begin(), parsed.end());
+  return true;
+}
+
+bool StartSession(const SessionOptions& options, std::string& error) {
+  gOptions = options;
+  gStarted = true;
+  gVirtualClock = options.haveSeed ? options.seed : 0;
+  gStartTime = std::chrono::steady_clock::now();
+  gDelayTarget = gStartTime;
+  if (!options.tracePath.empty()) {
+    gTrace = std::fopen(options.tracePath.c_str(), "w");
+    if (gTrace == nullptr) {
+      error = "cannot write trace file " + options.tracePath;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsHeadless() { return gOptions.headless; }
+
+void TraceEvent(std::string_view line) {
+  if (gTrace == nullptr) return;
+  std::fwrite(line.data(), 1, line.size(), gTrace);
+  std::fputc('\n', gTrace);
+}
+
+void SetCloseHandler(void (*handler)()) { gCloseHandler = handler; }
+
+[[noreturn]] void WindowCloseRequested() {
+  if (gCloseHandler != nullptr) gCloseHandler();
+  EndRun(0);
+}
+
+void EndRun(int code) {
+  if (!gOptions.screenshotPath.empty()) {
+    std::string error;
+    if (!WriteScreenshot(gOptions.screenshotPath, error)) std::fprintf(stderr, "vexaplot: %s\n", error.c_str());
+  }
+  TraceEvent("exit " + std::to_string(code));
+  if (gTrace != nullptr) std::fclose(gTrace);
+  gTrace = nullptr;
+  if (gWindowOpen) WindowShutdown();
+  gWindowOpen = false;
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+void InitGraph(int& driver, int& mode, std::string_view) {
+  mode = 2;
+  if (!gOptions.headless && !gWindowOpen) {
+    std::string error;
+    if (!WindowOpen(gOptions.scale, gOptions.fullscreen, error)) {
+      // Code -1 reads back as the backend's own reason.
+      gInitErrorText = error;
+      gGraphics.lastError = -1;
+      driver = -1;
+      return;
+    }
+    gWindowOpen = true;
+  }
+  gGraphics = GraphicsState{};
+  ClearDevice();
+}
+
+std::string GraphErrorMsg(int code) {
+  if (code == 0) return "No error";
+  if (code == -1) return gInitErrorText;
+  return "Graphics error (" + std::to_string(code) + ")";
+}
+
+void CloseGraph() {
+  if (gWindowOpen) WindowShutdown();
+  gWindowOpen = false;
+}
+
+int ReadKey() {
+  TakeQueuedShots();
+  while (gKeys.empty()) {
+    if (gOptions.headless) EndRun(0);
+    WindowPresent();
+    WindowPump(-1);
+    TakeQueuedShots();
+  }
+  int code = gKeys.front().code;
+  gKeys.pop_front();
+  TraceEvent("key " + std::to_string(code));
+  return code;
+}
+
+void Delay(int ms) {
+  if (ms <= 0) return;
+  if (gOptions.headless) {
+    gVirtualClock += ms;
+    return;
+  }
+  // The Delays run against a target time, so drawing and presenting between them does not
+  // stretch the total; after a long pause (a key wait) the target starts again from now.
+  auto now = std::chrono::steady_clock::now();
+  if (gDelayTarget < now - std::chrono::milliseconds(100)) gDelayTarget = now;
+  gDelayTarget += std::chrono::milliseconds(ms);
+  WindowPresent();
+  for (;;) {
+    now = std::chrono::steady_clock::now();
+    if (now >= gDelayTarget) break;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(gDelayTarget - now).count();
+    WindowPump(static_cast<int>(left < 1 ? 1 : left));
+  }
+}
+
+void Sound(int hz) {
+  if (!gOptions.headless) WindowSound(hz);
+}
+
+void NoSound() {
+  if (!gOptions.headless) WindowNoSound();
+}
+
+void TextColor(int) {}
+void TextBackground(int) {}
+
+void Randomize() {
+  // The old clock ticked every 55 ms; calls within one tick give the same seed.
+  gRandSeed = static_cast<uint32_t>(ClockMs() / 55);
+}
+
+int Random(int n) {
+  gRandSeed = gRandSeed * 134775813u + 1u;
+  if (n <= 0) return 0;
+  return static_cast<int>((static_cast<uint64_t>(gRandSeed) * static_cast<uint64_t>(n)) >> 32);
+}
+
+double RandomReal() {
+  gRandSeed = gRandSeed * 134775813u + 1u;
+  return gRandSeed / 4294967296.0;
+}

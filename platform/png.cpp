@@ -1,0 +1,45 @@
+// Screenshots: the framebuffer through the palette, as shown, into a PNG file.
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/internal.h"
+#include "platform/palette.h"
+#include "platform/session.h"
+
+bool WriteScreenshot(const std::string& path, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot write screenshot " + path;
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = "cannot encode screenshot " + path;
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(ScreenWidth * 3);
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      uint32_t rgb = ShownRgb(gFrame[y][x]);
+      row[x * 3] = static_cast<png_byte>(rgb >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(rgb);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  bool ok = std::fclose(file) == 0;
+  if (!ok) error = "cannot write screenshot " + path;
+  return ok;
+}

@@ -1,0 +1,36 @@
+// How a run is set up from the command line: headless or window, key script, trace, screenshot, clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct SessionOptions {
+  bool headless = false;      // no window, no sound, virtual clock
+  std::string screenshotPath; // PNG written at the end of the run, empty for none
+  std::string tracePath;      // event log, empty for none
+  bool haveSeed = false;      // the clock starts at seed ms instead of the time of day
+  int64_t seed = 0;
+  int scale = 0;              // window zoom 1..8, 0 = the largest that fits
+  bool fullscreen = false;
+};
+
+// Parses a key script and appends its keys to the input queue.
+// Returns false and a message naming the fault for an unknown {NAME}.
+bool LoadKeyScript(std::string_view script, std::string& error);
+
+// Opens the trace and sets the clock; call once, before graphics is brought up.
+bool StartSession(const SessionOptions& options, std::string& error);
+bool IsHeadless();
+
+// Ends the run: the screenshot and the trace's exit line are written, then the process exits.
+[[noreturn]] void EndRun(int code);
+
+// Appends one line to the trace when tracing is on.
+void TraceEvent(std::string_view line);
+
+// Called when the user closes the window; it must end the run.
+void SetCloseHandler(void (*handler)());
+
+// Writes the screen as it is shown (background colour applied) as a 640 x 480 PNG.
+bool WriteScreenshot(const std::string& path, std::string& error);

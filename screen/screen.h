@@ -1,0 +1,50 @@
+// The fixed screen: its elements, the area-clearing operations, the three input fields,
+// the error beep and the parse-error message.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A typed line: at most InputLineLimit characters, letters in capitals.
+using InputLine = std::string;
+
+inline constexpr int InputLineLimit = 46;   // characters of the equation line
+inline constexpr int FileNameLimit = 8;     // characters of the file-name field
+inline constexpr int NumberLimit = 5;       // characters of the number field
+inline constexpr int InputTextX = 55;       // where the equation line starts in the input box
+
+// The drawing of the fixed screen, in the order start-up calls it.
+void FillBackground();
+void DrawLogo(int x, int y);
+void DrawBanner();
+void DrawGraphFrame();
+void DrawPanelFrames();
+void DrawCommandsPanel();
+void DrawEquationsPanel();
+void DrawInputBox();
+void DrawMessageBox();
+void DrawInequalityPrompt();
+
+// Each fills one rectangle with SolidFill in Black.
+void ClearGraphArea();
+void ClearEquationList();
+void ClearInputText();
+void ClearMessageArea();
+void ClearPromptLabel();
+
+// Sets DefaultFont horizontal size 1 and the colour, then draws text at (x, y).
+void DrawText(int x, int y, int colour, std::string_view text);
+
+// Input fields: each starts empty, echoes onto the screen and does not clear its echo.
+InputLine ReadEquationLine(int x);           // sets InputLength
+std::string ReadFileName(int x, int y);      // sets InputLength
+void ReadNumber(int x, int y, double& value);
+// The number a number field's characters spell; 0 for anything that is not one number.
+double NumberFieldValue(std::string_view text);
+
+bool IsEquationChar(char c);   // in EquationChars
+bool IsCommandLetter(char c);  // in CommandLetters
+char UpperCase(int key);       // a-z to capitals, everything else unchanged
+std::string UpperCaseWord(std::string_view text);
+void ShowParseError();
+void Beep();

@@ -1,0 +1,20 @@
+// The shared state and its start values.
+#include "state/state.h"
+
+int16_t PlotColor = 10;
+bool InequalityMode = false;
+uint8_t InequalityType = 0;
+bool BufferOn = true;
+uint8_t HatchPhase = 0;
+int16_t EquationCount = 0;
+uint8_t ParseError = 0;
+bool EvalError = false;
+int16_t InputLength = 0;
+
+void ResetSharedState() {
+  InequalityMode = false;
+  HatchPhase = 0;
+  BufferOn = true;
+  EquationCount = 0;
+  PlotColor = 10;
+}
