@@ -1,6 +1,8 @@
 // Placeholders until the equation buffer lands.
 #include "buffer/buffer.h"
 
+EquationSlot EquationBuffer[BufferSlots];
+
 void ClearBuffer() {}
 void StoreEquation(bool, const TokenList&) {}
 void StoreVerticalLine(bool, double) {}

@@ -1,6 +1,8 @@
 // Placeholders until graphing lands.
 #include "graph/scale.h"
 
+ScaleRecord Scale = {-10, 10, -10, 10, 16, 16};
+
 void SetDefaultScale() {}
 void ClearGraph() {}
 void ResetGraph() {}
