@@ -37,7 +37,7 @@ TEST(NextPlotColor, CyclesMagentaCyanYellowGreen) {
 }
 
 TEST(Quit, YesEndsWithClosingNotice) {
-  for (const char* keys : {"Q\nY", "q\ny"}) {
+  for (const char* keys : {" Q\nY", " q\ny"}) {
     RunResult run = RunVexaplot({"NOTITLE"}, keys);
     EXPECT_EQ(run.exitCode, 0) << keys;
     EXPECT_NE(run.out.find("Thank you for using VEXAPLOT"), std::string::npos);
@@ -47,7 +47,7 @@ TEST(Quit, YesEndsWithClosingNotice) {
 }
 
 TEST(Quit, NoReturnsWithLightBlueNAndOtherKeysBeep) {
-  RunResult run = RunVexaplot({"NOTITLE"}, "Q\nxn ");
+  RunResult run = RunVexaplot({"NOTITLE"}, " Q\nxn ");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.TraceWith("beep").size(), 1u);
   EXPECT_TRUE(run.HasTrace("text 352 430 9 default h 1 N"));
