@@ -21,14 +21,14 @@ class Window : public testing::Test {
 };
 
 // Columns of the area that hold colour on row y.
-std::vector<int> ColumnsWith(int y, int colour) {
+std::vector<int> ScreenColumnsWith(int y, int colour) {
   std::vector<int> columns;
   for (int x = 0; x < ScreenWidth; ++x)
     if (GetPixel(x, y) == colour) columns.push_back(x);
   return columns;
 }
 
-std::vector<int> RowsWith(int x, int colour) {
+std::vector<int> ScreenRowsWith(int x, int colour) {
   std::vector<int> rows;
   for (int y = 0; y < ScreenHeight; ++y)
     if (GetPixel(x, y) == colour) rows.push_back(y);
@@ -110,30 +110,30 @@ TEST_F(Window, DefaultGridAndAxes) {
   std::vector<int> grid;
   for (int x = 21; x <= 309; x += 16)
     if (x != 165) grid.push_back(x);
-  EXPECT_EQ(ColumnsWith(100, LightGray), grid);  // row 100 holds no horizontal line
-  EXPECT_EQ(ColumnsWith(100, LightBlue), (std::vector<int>{164, 165, 166}));
+  EXPECT_EQ(ScreenColumnsWith(100, LightGray), grid);  // row 100 holds no horizontal line
+  EXPECT_EQ(ScreenColumnsWith(100, LightBlue), (std::vector<int>{164, 165, 166}));
   std::vector<int> rows;
   for (int y = 66; y <= 354; y += 16)
     if (y != 210) rows.push_back(y);
-  EXPECT_EQ(RowsWith(100, LightGray), rows);
-  EXPECT_EQ(RowsWith(100, LightBlue), (std::vector<int>{209, 210, 211}));
-  EXPECT_EQ(RowsWith(21, LightGray).front(), 50);
-  EXPECT_EQ(RowsWith(21, LightGray).back(), 370);
+  EXPECT_EQ(ScreenRowsWith(100, LightGray), rows);
+  EXPECT_EQ(ScreenRowsWith(100, LightBlue), (std::vector<int>{209, 210, 211}));
+  EXPECT_EQ(ScreenRowsWith(21, LightGray).front(), 50);
+  EXPECT_EQ(ScreenRowsWith(21, LightGray).back(), 370);
   EXPECT_TRUE(NothingOutsideArea());
 }
 
 TEST_F(Window, AxesOnlyWhenZeroLiesStrictlyInside) {
   Scale = {0, 20, -10, 10, 16, 16};  // XMin is not below 0: no vertical axis
   DrawGrid(19, 19);
-  EXPECT_TRUE(ColumnsWith(100, LightBlue).empty());
-  EXPECT_EQ(RowsWith(100, LightBlue), (std::vector<int>{209, 210, 211}));
-  EXPECT_EQ(ColumnsWith(100, LightGray).size(), 19u);
+  EXPECT_TRUE(ScreenColumnsWith(100, LightBlue).empty());
+  EXPECT_EQ(ScreenRowsWith(100, LightBlue), (std::vector<int>{209, 210, 211}));
+  EXPECT_EQ(ScreenColumnsWith(100, LightGray).size(), 19u);
 }
 
 TEST_F(Window, GridCountedFromTheLeftEdge) {
   Scale = {-10.5, 10, -10, 10, 16, 16};
   DrawGrid(GridCount(Scale.XMin, Scale.XMax), 19);
-  std::vector<int> blue = ColumnsWith(100, LightBlue);
+  std::vector<int> blue = ScreenColumnsWith(100, LightBlue);
   EXPECT_EQ(blue, (std::vector<int>{172, 173, 174}));
   EXPECT_EQ(GetPixel(21, 100), LightGray);  // X = -9.5
 }
@@ -143,7 +143,7 @@ TEST_F(Window, AxisBeyondTheShownPartIsNotDrawnBesideTheArea) {
   // and its axis would fall at column 453, on the panels.
   Scale = {-1.4, 0.1, -10, 10, 320, 16};
   DrawGrid(GridCount(Scale.XMin, Scale.XMax), 19);
-  EXPECT_TRUE(ColumnsWith(100, LightBlue).empty());
+  EXPECT_TRUE(ScreenColumnsWith(100, LightBlue).empty());
   EXPECT_TRUE(NothingOutsideArea());
 }
 
