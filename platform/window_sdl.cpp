@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -182,6 +183,18 @@ inline constexpr ScanKey kKeypadScanKeys[] = {
     {SDLK_KP_1, 79}, {SDLK_KP_9, 73}, {SDLK_KP_3, 81}, {SDLK_KP_0, 82}, {SDLK_KP_PERIOD, 83},
 };
 
+// Queues 0 and the scan code when the table holds key; false when it does not.
+template <size_t N>
+bool PushScanKey(const ScanKey (&table)[N], SDL_Keycode key) {
+  for (const ScanKey& entry : table) {
+    if (entry.key == key) {
+      PushTwoCodeKey(entry.scanCode);
+      return true;
+    }
+  }
+  return false;
+}
+
 // Turns a key press into input codes; characters come from text input instead.
 void HandleKeyDown(const SDL_KeyboardEvent& event) {
   SDL_Keycode key = event.keysym.sym;
@@ -199,19 +212,8 @@ void HandleKeyDown(const SDL_KeyboardEvent& event) {
     case SDLK_ESCAPE: PushOneKey(27); return;
     default: break;
   }
-  for (const ScanKey& entry : kScanKeys) {
-    if (entry.key == key) {
-      PushTwoCodeKey(entry.scanCode);
-      return;
-    }
-  }
-  if ((event.keysym.mod & KMOD_NUM) != 0) return;
-  for (const ScanKey& entry : kKeypadScanKeys) {
-    if (entry.key == key) {
-      PushTwoCodeKey(entry.scanCode);
-      return;
-    }
-  }
+  if (PushScanKey(kScanKeys, key)) return;
+  if ((event.keysym.mod & KMOD_NUM) == 0) PushScanKey(kKeypadScanKeys, key);
 }
 
 void HandleEvent(const SDL_Event& event) {
