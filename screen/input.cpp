@@ -50,6 +50,10 @@ void Beep() {
   NoSound();
 }
 
+void ReadAnyKey() {
+  if (ReadKey() == 0) ReadKey();
+}
+
 InputLine ReadEquationLine(int x) {
   InputLine line;
   DrawCursor(x, LightGray);
