@@ -118,6 +118,7 @@ void SetTextStyle(int font, int direction, int size) {
   gGraphics.font = font;
   gGraphics.direction = direction == VertDir ? VertDir : HorizDir;
   gGraphics.charSize = size;
+  gGraphics.userCharSize = false;
 }
 
 void SetUserCharSize(int multX, int divX, int multY, int divY) {
@@ -125,6 +126,7 @@ void SetUserCharSize(int multX, int divX, int multY, int divY) {
   gGraphics.userDivX = divX > 0 ? divX : 1;
   gGraphics.userMultY = multY;
   gGraphics.userDivY = divY > 0 ? divY : 1;
+  gGraphics.userCharSize = true;
 }
 
 void SetTextJustify(int horiz, int vert) {
