@@ -14,7 +14,12 @@ constexpr int NormalStrokeSize = 4;    // the size SetUserCharSize's factors sca
 constexpr int StrokeScaleUnit = 100;   // stroked scales are in hundredths of a pixel per font unit
 
 // Pixels per font unit of each stroked size, in hundredths (index = size). The stroked
-// fonts' cell is 32 units high (ascenders to descenders), capitals 21.
+// fonts' cell is 32 units high (ascenders to descenders), capitals 21, so size 1 is a cell of
+// 14 pixels with capitals of 9, size 4 one of 29 with 19, size 10 one of 86 with 57.
+// Size 1 is as large as keeps every equation-line character, thick, in its 12-pixel cell;
+// size 4 (the normal size) makes SetUserCharSize(5, 13, 1, 2)'s label fit left of column 55
+// with its sign over the bar at 14..20; the others keep the banner, the headings and the
+// title's growing mark inside their boxes.
 constexpr int kStrokeScale[MaxCharSize + 1] = {0, 43, 60, 75, 90, 120, 150, 180, 210, 240, 270};
 
 constexpr double CoordinateLimit = 1 << 30;  // drawn coordinates are kept within this, far off the screen

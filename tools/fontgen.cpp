@@ -163,20 +163,38 @@ bool ParseJhf(const std::string& path, std::vector<Glyph>& glyphs) {
   return true;
 }
 
-void WriteBitmapFont(FILE* out, const std::vector<std::array<uint8_t, 8>>& glyphs,
+// Whether the system's own texts use this code, so that the font must have it: printable
+// ASCII and the code page 437 characters of its texts.
+bool RequiredCode(int code) {
+  static constexpr int kOwnCodes[] = {26, 127, 179, 227, 242, 243, 251};
+  if (code >= FirstStrokeCode && code <= LastStrokeCode) return true;
+  for (int own : kOwnCodes)
+    if (code == own) return true;
+  return false;
+}
+
+bool WriteBitmapFont(FILE* out, const std::vector<std::array<uint8_t, 8>>& glyphs,
                      const std::map<char32_t, size_t>& byCodePoint) {
+  std::string blank;  // codes the font lacks and no text of the system uses: drawn as nothing
   std::fprintf(out, "const uint8_t kBitmapFont[FontCodes][BitmapCell] = {\n");
   for (int code = 0; code < FontCodes; ++code) {
     char32_t cp = Cp437ToUnicode(static_cast<unsigned char>(code));
     auto found = byCodePoint.find(cp);
     std::array<uint8_t, 8> rows{};
-    if (found != byCodePoint.end()) rows = glyphs[found->second];
-    else if (code != 0) std::fprintf(stderr, "fontgen: no glyph for code %d (U+%04X), left blank\n", code, unsigned(cp));
+    if (found != byCodePoint.end()) {
+      rows = glyphs[found->second];
+    } else if (RequiredCode(code)) {
+      return Fail("the console font has no glyph for code " + std::to_string(code));
+    } else if (code != 0) {
+      blank += " " + std::to_string(code);
+    }
     std::fprintf(out, "    {");
     for (int r = 0; r < BitmapCell; ++r) std::fprintf(out, "0x%02X%s", rows[r], r + 1 < BitmapCell ? ", " : "");
     std::fprintf(out, "},  // %d\n", code);
   }
   std::fprintf(out, "};\n\n");
+  if (!blank.empty()) std::fprintf(stderr, "fontgen: codes the console font lacks, drawn blank:%s\n", blank.c_str());
+  return true;
 }
 
 void WriteStrokeFont(FILE* out, const char* name, const std::vector<Glyph>& glyphs) {
@@ -238,16 +256,14 @@ int main(int argc, char** argv) {
   std::fprintf(out, "// Generated at build time by tools/fontgen from %s, %s and %s; do not edit.\n", argv[1], argv[2],
                argv[3]);
   std::fprintf(out, "#include \"platform/font_tables.h\"\n\n");
-  WriteBitmapFont(out, bitmaps, byCodePoint);
+  bool complete = WriteBitmapFont(out, bitmaps, byCodePoint);
   WriteStrokeFont(out, "Triplex", triplex);
   WriteStrokeFont(out, "SansSerif", sansSerif);
   bool written = std::ferror(out) == 0;
   written = std::fclose(out) == 0 && written;
-  // Replace the output only when it is whole, so an interrupted run leaves no half table behind.
-  if (!written || std::rename(tempPath.c_str(), outPath.c_str()) != 0) {
-    std::remove(tempPath.c_str());
-    Fail("cannot write " + outPath);
-    return 1;
-  }
-  return 0;
+  // Replace the output only when it is whole, so a failed run leaves no half table behind.
+  if (complete && written && std::rename(tempPath.c_str(), outPath.c_str()) == 0) return 0;
+  std::remove(tempPath.c_str());
+  if (complete) Fail("cannot write " + outPath);
+  return 1;
 }
