@@ -101,6 +101,7 @@ int GetColor() { return gGraphics.colour; }
 void SetBkColor(int colour) {
   gGraphics.bkColour = colour & 15;
   TraceEvent("bkcolor " + std::to_string(gGraphics.bkColour));
+  ShowBkColorChange();
 }
 
 int CurrentBkColor() { return gGraphics.bkColour; }
@@ -118,6 +119,7 @@ void SetTextStyle(int font, int direction, int size) {
   gGraphics.font = font;
   gGraphics.direction = direction == VertDir ? VertDir : HorizDir;
   gGraphics.charSize = size;
+  gGraphics.userCharSize = false;
 }
 
 void SetUserCharSize(int multX, int divX, int multY, int divY) {
@@ -125,6 +127,7 @@ void SetUserCharSize(int multX, int divX, int multY, int divY) {
   gGraphics.userDivX = divX > 0 ? divX : 1;
   gGraphics.userMultY = multY;
   gGraphics.userDivY = divY > 0 ? divY : 1;
+  gGraphics.userCharSize = true;
 }
 
 void SetTextJustify(int horiz, int vert) {

@@ -198,5 +198,5 @@ void ShowParseError() {
   int index = (ParseError >= 1 && ParseError <= 4) ? ParseError - 1 : 4;
   OutTextXY(10, 430, kMessages[index]);
   OutTextXY(10, 445, "Please press any key to try again.");
-  ReadKey();
+  ReadAnyKey();
 }
