@@ -1,7 +1,11 @@
 // Token lists: the one form of an equation, in typed order, with implied products explicit.
+// Also what the engine offers the rest of the program: tokenizing, validating, evaluating,
+// the number functions and the texts of tokens and parse errors.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "config/real48.h"
@@ -14,6 +18,40 @@ enum TokenCode : uint8_t {
   tkSqrt, tkLog, tkSin, tkCos, tkTan, tkCot, tkSec, tkCsc, tkArcCos, tkArcSin, tkArcTan,
   tkNegate, tkExp, tkAbs, tkLn, tkBlank
 };
+inline constexpr int TokenCodeCount = tkBlank + 1;  // codes 0..23
+
+// What the equations panel writes for each code, in code page 437 ("\xFB" is the root sign).
+// A function token stands for its name with the opening parenthesis.
+inline constexpr std::array<std::string_view, TokenCodeCount> TokenDisplayTexts = {
+    "X",       // tkX
+    "^",       // tkPower
+    "+",       // tkPlus
+    "-",       // tkMinus
+    "*",       // tkTimes
+    "/",       // tkDivide
+    "(",       // tkLeftParen
+    ")",       // tkRightParen
+    "\xFB(",   // tkSqrt
+    "LOG(",    // tkLog
+    "SIN(",    // tkSin
+    "COS(",    // tkCos
+    "TAN(",    // tkTan
+    "COT(",    // tkCot
+    "SEC(",    // tkSec
+    "CSC(",    // tkCsc
+    "ARCCOS(", // tkArcCos
+    "ARCSIN(", // tkArcSin
+    "ARCTAN(", // tkArcTan
+    "-",       // tkNegate
+    "EXP(",    // tkExp
+    "ABS(",    // tkAbs
+    "LN(",     // tkLn
+    "",        // tkBlank
+};
+// The display text of any code byte; codes past tkBlank (only in damaged lists) show nothing.
+inline std::string_view TokenDisplayText(uint8_t code) {
+  return code < TokenCodeCount ? TokenDisplayTexts[code] : std::string_view();
+}
 
 inline constexpr uint8_t OperatorKind = 1;  // Kind of an operator token
 inline constexpr uint8_t NumberKind = 0;    // Kind of a number token
@@ -34,13 +72,68 @@ static_assert(sizeof(TokenList) == 700);
 
 extern const Real48 PiValue;  // the number stored for PI
 
+// Code classes, as bit sets over the codes 0..23.
+constexpr uint32_t CodeSet(std::initializer_list<uint8_t> codes) {
+  uint32_t set = 0;
+  for (uint8_t code : codes) set |= 1u << code;
+  return set;
+}
+inline constexpr uint32_t OpeningTokens =  // tkLeftParen and every function token
+    CodeSet({tkLeftParen, tkSqrt, tkLog, tkSin, tkCos, tkTan, tkCot, tkSec, tkCsc, tkArcCos,
+             tkArcSin, tkArcTan, tkExp, tkAbs, tkLn});
+inline constexpr uint32_t BinaryOperators = CodeSet({tkPower, tkPlus, tkMinus, tkTimes, tkDivide});
+
+// A token is an operator only by its Kind; a number's bytes never make it one.
+inline bool IsOperatorToken(const Token& token, uint8_t code) {
+  return token.Kind == OperatorKind && token.Data[0] == code;
+}
+inline bool IsNumberToken(const Token& token) { return token.Kind == NumberKind; }
+inline bool IsOperandToken(const Token& token) { return IsNumberToken(token) || IsOperatorToken(token, tkX); }
+inline bool IsInClass(const Token& token, uint32_t codeClass) {
+  return token.Kind == OperatorKind && token.Data[0] < 32 && ((codeClass >> token.Data[0]) & 1u) != 0;
+}
+inline bool IsOpeningToken(const Token& token) { return IsInClass(token, OpeningTokens); }
+inline bool IsBinaryOperator(const Token& token) { return IsInClass(token, BinaryOperators); }
+
+// Writes an operator token: Kind and Code only, the other 5 bytes stay as they were.
+inline void SetOperator(Token& token, uint8_t code) {
+  token.Kind = OperatorKind;
+  token.Data[0] = code;
+}
+// Writes a number token holding value.
+void SetNumber(Token& token, const Real48& value);
+// Rounds value to Real48 and writes it as a number token; gives false and leaves the token
+// alone when value is beyond the Real48 range (a too small value is written as 0).
+bool SetNumber(Token& token, double value);
+// The Real48 of a number token (assumes IsNumberToken).
+Real48 TokenReal(const Token& token);
+// The value of a number token (assumes IsNumberToken).
+double TokenNumber(const Token& token);
+
 // Writes tkBlank operator tokens into positions 1..100; the other bytes are not touched.
 void InitTokenList(TokenList& list);
-// The tokens before the first tkBlank operator (0..99).
+// The tokens before the first tkBlank operator (0..99; 100 for a list without any).
 int CountTokens(const TokenList& list);
+
 // Builds list from the first InputLength characters of line, then validates it.
 // Sets ParseError (0 = accepted); the caller sets it to 0 first.
 void TokenizeEquation(std::string_view line, TokenList& list);
+// Checks a built list by the four rules in order; sets ParseError to the code of the first
+// that fails (2..5) and leaves it unchanged when the list passes. Never changes the list.
+void ValidateEquation(const TokenList& list);
 // Reduces list in place to one number at x, left in position 1; sets EvalError when the
-// expression is undefined there (never clears it).
+// expression is undefined there (never clears it). Allocates nothing; list must have
+// passed ValidateEquation.
 void EvaluateEquation(TokenList& list, double x);
+
+// The number functions. Each sets EvalError where it has no value (never clears it) and then
+// gives 0; the caller applies the Real48 range rule when it stores the result in a token.
+// a^b: e^(b ln a), with the sign rule of a negative base and 0^b only for b > 0.
+double RealPower(double a, double b);
+// base^(n/m) for a typed fraction: real odd roots of negative bases.
+double FractionPower(double base, double n, double m);
+// The function of an opening token at v (tkLeftParen gives v itself).
+double ApplyFunction(uint8_t code, double v);
+
+// The message of a parse error code 1..5; empty for any other code.
+std::string_view ParseErrorMessage(uint8_t code);
