@@ -22,8 +22,21 @@ double Undefined() {
 // is a multiple of two in binary, so it counts as even by itself.
 bool WholePartIsOdd(double v) { return std::fmod(std::trunc(v), 2.0) != 0.0; }
 
-// e^(b ln a) for a > 0.
-double PositivePower(double a, double b) { return std::exp(b * std::log(a)); }
+inline constexpr double WholePowerLimit = 8;  // whole exponents up to this are multiplied out
+
+// e^(b ln a) for a > 0. A small whole exponent is multiplied out instead: the same number,
+// with less rounding error than through ln and e^, and without their cost on the curves'
+// squares and cubes. Within the limit a^b and 1/a^|b| stay in double range for every Real48 a.
+double PositivePower(double a, double b) {
+  if (b == std::trunc(b) && std::fabs(b) <= WholePowerLimit) {
+    int count = static_cast<int>(std::fabs(b));
+    double power = 1;
+    for (double square = a; count > 0; count >>= 1, square *= square)
+      if ((count & 1) != 0) power *= square;
+    return b < 0 ? 1 / power : power;
+  }
+  return std::exp(b * std::log(a));
+}
 
 }  // namespace
 

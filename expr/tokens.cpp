@@ -6,15 +6,10 @@
 const Real48 PiValue = {{0x82, 0x1F, 0xA2, 0xDA, 0x0F, 0x49}};  // 3.14159265358
 
 void SetNumber(Token& token, const Real48& value) {
-  token.Kind = NumberKind;
-  std::memcpy(token.Data, value.Bytes, sizeof value.Bytes);
-}
-
-bool SetNumber(Token& token, double value) {
-  Real48 real;
-  if (!DoubleToReal48(value, real)) return false;
-  SetNumber(token, real);
-  return true;
+  const uint8_t* b = value.Bytes;
+  uint64_t field = uint64_t{b[1]} | uint64_t{b[2]} << 8 | uint64_t{b[3]} << 16 | uint64_t{b[4]} << 24 |
+                   uint64_t{b[5]} << 32;
+  SetNumberBytes(token, b[0], field);
 }
 
 Real48 TokenReal(const Token& token) {
@@ -22,8 +17,6 @@ Real48 TokenReal(const Token& token) {
   std::memcpy(real.Bytes, token.Data, sizeof real.Bytes);
   return real;
 }
-
-double TokenNumber(const Token& token) { return Real48ToDouble(TokenReal(token)); }
 
 void InitTokenList(TokenList& list) {
   for (Token& token : list.At) SetOperator(token, tkBlank);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -95,20 +96,64 @@ inline bool IsInClass(const Token& token, uint32_t codeClass) {
 inline bool IsOpeningToken(const Token& token) { return IsInClass(token, OpeningTokens); }
 inline bool IsBinaryOperator(const Token& token) { return IsInClass(token, BinaryOperators); }
 
+// Token bytes are always written, and read, in the same three pieces: Kind with the byte
+// after it, the next four bytes, the last byte. A read then never straddles two writes, which
+// keeps the evaluator's write-then-read steps fast.
+
 // Writes an operator token: Kind and Code only, the other 5 bytes stay as they were.
 inline void SetOperator(Token& token, uint8_t code) {
-  token.Kind = OperatorKind;
-  token.Data[0] = code;
+  uint16_t head = static_cast<uint16_t>(OperatorKind | code << 8);
+  std::memcpy(&token, &head, sizeof head);
+}
+// Writes a number token holding the Real48 exponent byte e and 40-bit field.
+inline void SetNumberBytes(Token& token, uint8_t e, uint64_t field) {
+  uint16_t head = static_cast<uint16_t>(NumberKind | e << 8);
+  uint32_t low = static_cast<uint32_t>(field);
+  std::memcpy(&token, &head, sizeof head);
+  std::memcpy(&token.Data[1], &low, sizeof low);
+  token.Data[5] = static_cast<uint8_t>(field >> 32);
+}
+// The 40-bit field of a number token (sign and fraction).
+inline uint64_t NumberField(const Token& token) {
+  uint32_t low;
+  std::memcpy(&low, &token.Data[1], sizeof low);
+  return low | uint64_t{token.Data[5]} << 32;
+}
+// Copies a whole token.
+inline void CopyToken(Token& to, const Token& from) {
+  uint16_t head;
+  uint32_t middle;
+  std::memcpy(&head, &from, sizeof head);
+  std::memcpy(&middle, &from.Data[1], sizeof middle);
+  uint8_t last = from.Data[5];
+  std::memcpy(&to, &head, sizeof head);
+  std::memcpy(&to.Data[1], &middle, sizeof middle);
+  to.Data[5] = last;
 }
 // Writes a number token holding value.
 void SetNumber(Token& token, const Real48& value);
 // Rounds value to Real48 and writes it as a number token; gives false and leaves the token
 // alone when value is beyond the Real48 range (a too small value is written as 0).
-bool SetNumber(Token& token, double value);
+inline bool SetNumber(Token& token, double value) {
+  uint8_t e = 0;
+  uint64_t field = 0;
+  if (!real48::Encode(value, e, field)) return false;
+  SetNumberBytes(token, e, field);
+  return true;
+}
 // The Real48 of a number token (assumes IsNumberToken).
 Real48 TokenReal(const Token& token);
 // The value of a number token (assumes IsNumberToken).
-double TokenNumber(const Token& token);
+inline double TokenNumber(const Token& token) { return real48::Decode(token.Data[0], NumberField(token)); }
+
+// Copies positions 1 .. count + 1 of stored (its tokens and the tkBlank after them) into
+// work, for one evaluation: the plotters' copy per column. Every later position of work must
+// already hold tkBlank: InitTokenList it once, then give it only copies of lists at most
+// this long and EvaluateEquation, which writes nothing past the count of its list.
+inline void CopyForEvaluation(const TokenList& stored, int count, TokenList& work) {
+  int used = count < TokenListSize ? count + 1 : TokenListSize;
+  for (int i = 0; i < used; ++i) CopyToken(work.At[i], stored.At[i]);
+}
 
 // Writes tkBlank operator tokens into positions 1..100; the other bytes are not touched.
 void InitTokenList(TokenList& list);
