@@ -35,6 +35,9 @@ TEST(NumberFunctions, RealPower) {
       {-2, 3, -8},   {-2, -1, -0.5},  {-2, 2, 4},    {0, 2, 0},      {0, 0, kFails},  {0, -1, kFails},
       {2, 0.5, 1.4142135623730951},   {2, 10, 1024}, {1, 1e30, 1},   {-1, 1e30, 1},   // too large for a units digit: even
       {-1, 2.5, 1}, {-1, -3.7, -1},  {-1, 0.5, 1},  {10, -2, 0.01}, {-3, 0, 1},
+      // Small whole exponents are multiplied out, larger ones go through e^(b ln a).
+      {3, 8, 6561},  {3, 9, 19683},   {-3, 7, -2187}, {2, -8, 1.0 / 256}, {-2, -9, -1.0 / 512},
+      {1e38, 8, 1e304}, {1e-38, -8, 1e304},  // still within double range, for the range rule to judge
   };
   for (const Case& c : cases)
     ExpectResult(Checked([&] { return RealPower(c.a, c.b); }), c.value,
