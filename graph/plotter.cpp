@@ -1,6 +1,5 @@
 // The curve plotter: functions, hatched inequalities, vertical lines and the V command.
 #include <algorithm>
-#include <cstring>
 
 #include "buffer/buffer.h"
 #include "graph/graph_internal.h"
@@ -15,13 +14,6 @@ namespace {
 inline constexpr int HatchPitch = 4;   // pixels between hatch lines
 inline constexpr int HatchPhases = 4;  // values HatchPhase runs through
 inline constexpr int HatchRows = 80;   // hatch rows of a vertical line: 50 + p .. 366 + p
-
-// The value the evaluator left in position 1.
-double FirstValue(const TokenList& list) {
-  Real48 value;
-  std::memcpy(value.Bytes, list.At[0].Data, sizeof value.Bytes);
-  return Real48ToDouble(value);
-}
 
 // The border row a segment is cut at when it leaves or re-enters on the side of row.
 int BorderRow(int32_t row) { return row <= GraphTop ? GraphTop : GraphBottom; }
@@ -56,6 +48,7 @@ void TraceCurve(const TokenList& list, bool inequality) {
   SetLineStyle(SolidLn, 0, NormWidth);
   SetColor(PlotColor);
   TraceRecord trace;
+  StartTrace(trace, list);
   int phase = HatchPhase;
   for (int column = GraphLeft; column <= GraphRight; ++column) {
     TracePoint point = TraceColumn(trace, list, static_cast<int16_t>(column));
@@ -67,17 +60,23 @@ void TraceCurve(const TokenList& list, bool inequality) {
 
 }  // namespace
 
+void StartTrace(TraceRecord& trace, const TokenList& list) {
+  trace = TraceRecord{};
+  trace.Count = CountTokens(list);
+  InitTokenList(trace.Working);
+}
+
 TracePoint TraceColumn(TraceRecord& trace, const TokenList& list, int16_t column) {
   TracePoint point{};
   EvalError = false;
-  trace.Working = list;
+  CopyForEvaluation(list, trace.Count, trace.Working);
   EvaluateEquation(trace.Working, ColumnToX(column));
   if (EvalError) {
     trace.PreviousUndefined = true;
     return point;
   }
   point.Defined = true;
-  point.Y = FirstValue(trace.Working);
+  point.Y = TokenNumber(trace.Working.At[0]);
   point.Row = YToRow(point.Y);
   point.Inside = point.Row > GraphTop && point.Row < GraphBottom;
   if (point.Inside) {

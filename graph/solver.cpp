@@ -85,6 +85,7 @@ void NarrowEntry(std::optional<ColumnInterval>& entry, const TracePoint& point, 
 // Returns false when no entry is left.
 bool ApplyCurve(IntervalStore& store, const TokenList& list, uint8_t type) {
   TraceRecord trace;
+  StartTrace(trace, list);
   for (int column = GraphLeft; column <= GraphRight; ++column) {
     TracePoint point = TraceColumn(trace, list, static_cast<int16_t>(column));
     if (column % 2 == 1) NarrowEntry(Entry(store, EntryOfColumn(column)), point, type);

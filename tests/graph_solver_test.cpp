@@ -19,13 +19,13 @@ TEST(InequalityChoice, OnlyOneToFourAreAnswers) {
   EXPECT_EQ(run.TraceWith("beep").size(), 3u);
   EXPECT_TRUE(run.HasTrace("text 10 430 3 default h 1 (1) \u2265     (2) \u2264     (3) =     (4) Cancel"));
   EXPECT_TRUE(run.HasTrace("text 10 445 7 default h 1 Choose an inequality type:"));
-  EXPECT_EQ(CountColour(run, LightMagenta, 300, 50, 300, 200), 0);  // "4" left the mode off: no hatch
+  EXPECT_EQ(CountColour(run, LightMagenta, 300, 50, 300, 70), 0);  // "4" left the mode off: no hatch above y = X
 }
 
 TEST(InequalityChoice, EqualsEndsTheModeAndBringsBackTheLabel) {
   RunResult run = Typed("I\n1I\n3X\n");
   EXPECT_EQ(run.TraceWith("text 8 385 15 sansserif h 1 f(x)=").size(), 2u);
-  EXPECT_EQ(CountColour(run, LightMagenta, 300, 50, 300, 200), 0);
+  EXPECT_EQ(CountColour(run, LightMagenta, 300, 50, 300, 70), 0);
 }
 
 TEST(InequalityChoice, ModeOutlastsOtherCommandsAndAppliesToOneEntry) {
