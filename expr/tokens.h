@@ -152,7 +152,7 @@ inline double TokenNumber(const Token& token) { return real48::Decode(token.Data
 // this long and EvaluateEquation, which writes nothing past the count of its list.
 inline void CopyForEvaluation(const TokenList& stored, int count, TokenList& work) {
   int used = count < TokenListSize ? count + 1 : TokenListSize;
-  for (int i = 0; i < used; ++i) CopyToken(work.At[i], stored.At[i]);
+  std::memcpy(work.At, stored.At, sizeof(Token) * static_cast<size_t>(used));
 }
 
 // Writes tkBlank operator tokens into positions 1..100; the other bytes are not touched.
