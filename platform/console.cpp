@@ -49,6 +49,10 @@ void TakeQueuedShots() {
 
 }  // namespace
 
+void ShowBkColorChange() {
+  if (gWindowOpen) WindowPresent();
+}
+
 void PushKey(int code) { gKeys.push_back({code, {}}); }
 
 bool LoadKeyScript(std::string_view script, std::string& error) {
@@ -114,6 +118,8 @@ bool StartSession(const SessionOptions& options, std::string& error) {
 }
 
 bool IsHeadless() { return gOptions.headless; }
+
+bool Tracing() { return gTrace != nullptr; }
 
 void TraceEvent(std::string_view line) {
   if (gTrace == nullptr) return;

@@ -20,6 +20,7 @@ struct GraphicsState {
   int horizJustify = LeftText;
   int vertJustify = TopText;
   int userMultX = 1, userDivX = 1, userMultY = 1, userDivY = 1;
+  bool userCharSize = false;   // the user factors replace the size, from SetUserCharSize to the next SetTextStyle
   int lastError = 0;           // what GraphResult reports
 };
 
@@ -32,6 +33,9 @@ void RenderText(int x, int y, std::string_view text);
 // Code page 437 text as UTF-8, for the trace.
 std::string Cp437ToUtf8(std::string_view text);
 char32_t Cp437ToUnicode(unsigned char code);
+
+// A new background colour shows at once: in a window, the screen is presented now.
+void ShowBkColorChange();
 
 // Keys waiting to be returned by ReadKey, in the order typed.
 void PushKey(int code);

@@ -51,6 +51,10 @@ void Beep() {
   NoSound();
 }
 
+void ReadAnyKey() {
+  if (ReadKey() == 0) ReadKey();
+}
+
 InputLine ReadEquationLine(int x) {
   InputLine line;
   DrawCursor(x, LightGray);
@@ -187,5 +191,5 @@ void ShowParseError() {
   Beep();
   OutTextXY(10, 430, ParseErrorMessage(ParseError >= 1 && ParseError <= 4 ? ParseError : uint8_t{5}));
   OutTextXY(10, 445, "Please press any key to try again.");
-  ReadKey();
+  ReadAnyKey();
 }
