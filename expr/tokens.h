@@ -96,9 +96,9 @@ inline bool IsInClass(const Token& token, uint32_t codeClass) {
 inline bool IsOpeningToken(const Token& token) { return IsInClass(token, OpeningTokens); }
 inline bool IsBinaryOperator(const Token& token) { return IsInClass(token, BinaryOperators); }
 
-// Token bytes are always written, and read, in the same three pieces: Kind with the byte
-// after it, the next four bytes, the last byte. A read then never straddles two writes, which
-// keeps the evaluator's write-then-read steps fast.
+// The accessors below write tokens, and read numbers, in the same three pieces: Kind with
+// the byte after it, the next four bytes, the last byte. A read then never straddles two
+// writes, which keeps the evaluator's write-then-read steps fast.
 
 // Writes an operator token: Kind and Code only, the other 5 bytes stay as they were.
 inline void SetOperator(Token& token, uint8_t code) {
