@@ -67,6 +67,8 @@ void SolveSeven(benchmark::State& state, bool longest) {
   const char* typical[] = {"X^2/10-9", "9-X^2/10", "SIN(X)-5", "5+COS(X)", "ABS(X)/2-8", "8-ABS(X)/3", "-9"};
   for (int i = 0; i < BufferSlots; ++i)
     StoreInequality(longest ? kLongest : std::string(typical[i]), static_cast<uint8_t>(i % 2));
+  IntervalStore check;
+  if (EquationCount != BufferSlots || !SolveSystem(check)) state.SkipWithError("the system must keep a region");
   for (auto _ : state) {
     std::string error;
     LoadKeyScript(" ", error);  // the key that acknowledges the result
@@ -80,6 +82,7 @@ void RedrawAllSeven(benchmark::State& state) {
     PlotColor = NextPlotColor();
     StoreEquation(false, Tokens(kLongest));
   }
+  if (EquationCount != BufferSlots) state.SkipWithError("seven equations must be stored");
   for (auto _ : state) {
     std::string error;
     LoadKeyScript("A", error);
