@@ -40,7 +40,7 @@ for path in ./usr/bin/vexaplot ./usr/share/applications/vexaplot.desktop \
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "depends: $depends"
-for lib in libc6 libpng16-16 libstdc++6; do
+for lib in libc6 libpng16-16 libsdl2-2.0-0 libstdc++6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = vexaplot ] || fail "the package is not named vexaplot"
