@@ -15,7 +15,7 @@
 # watched: the last moment it grew before 100 ms without growth is when the program went idle,
 # with the first frame handed to the display server. Both moments are reported, from just
 # before the process is started; the second is the figure for the target. The run is then
-# ended with SIGTERM, which the window takes as a close request.
+# ended with SIGTERM; only the program started here is signalled.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 program="$(realpath -m "${1:-$here/build/vexaplot}")"
