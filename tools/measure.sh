@@ -63,7 +63,7 @@ first_frame_once() {
   mkfifo "$fifo"
   local t0 t1 pid reader guard finished=""
   t0="$(now_us)"
-  DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$program" NOTITLE --keys "{SHOT=$fifo}" \
+  DISPLAY=":$display" "$program" NOTITLE --keys "{SHOT=$fifo}" \
     >"$work/a.out" 2>"$work/a.err" &
   pid=$!
   cat "$fifo" >"$shot" &
