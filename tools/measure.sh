@@ -139,11 +139,14 @@ fi
 echo "(b) seven equations against gnuplot ..." >&2
 eval "$session" >/dev/null
 eval "$drawing"
-[ -s "$work/vexaplot.png" ] && [ -s "$work/gnuplot.png" ] || { echo "measure: a PNG is missing" >&2; exit 1; }
+if [ ! -s "$work/vexaplot.png" ] || [ ! -s "$work/gnuplot.png" ]; then
+  echo "measure: a PNG is missing" >&2
+  exit 1
+fi
 hyperfine -N --style none --warmup 3 --runs "$((runs * 2))" --export-json "$work/b.json" \
   -n vexaplot "$session" -n gnuplot "$drawing" >/dev/null
-means=($(grep -o '"mean": *[0-9.e+-]*' "$work/b.json" | grep -o '[0-9.e+-]*$'))
-sds=($(grep -o '"stddev": *[0-9.e+-]*' "$work/b.json" | grep -o '[0-9.e+-]*$'))
+mapfile -t means < <(grep -o '"mean": *[0-9.e+-]*' "$work/b.json" | grep -o '[0-9.e+-]*$')
+mapfile -t sds < <(grep -o '"stddev": *[0-9.e+-]*' "$work/b.json" | grep -o '[0-9.e+-]*$')
 
 echo "(c) peak resident memory ..." >&2
 peak() {
