@@ -33,20 +33,24 @@ inline constexpr char ContinuationMark = '\x1A'; // the right arrow after a cut 
 // Slot k (1..BufferSlots).
 inline EquationSlot& BufferSlot(int position) { return EquationBuffer[position - 1]; }
 
-// The flags as every reader takes them: any non-zero byte is set.
-inline bool IsVerticalSlot(const EquationSlot& slot) { return slot.Vertical != 0; }
-inline bool IsInequalitySlot(const EquationSlot& slot) { return slot.Inequality != 0; }
+// The parts of a stored slot. The flags are read as every reader takes them: any non-zero
+// byte is set.
+inline bool SlotIsVertical(const EquationSlot& slot) { return slot.Vertical != 0; }
+inline bool SlotIsInequality(const EquationSlot& slot) { return slot.Inequality != 0; }
 // Byte 3 of an inequality: 0 = greater or equal, non-zero = less or equal.
 inline uint8_t SlotInequalityType(const EquationSlot& slot) { return slot.Variant[0]; }
 // The token list of a function slot (at byte 4 for an inequality, else byte 3).
-TokenList SlotTokens(const EquationSlot& slot);
+void SlotTokens(const EquationSlot& slot, TokenList& list);
 // The X value of a vertical-line slot (at byte 4 for an inequality, else byte 3).
 Real48 SlotXValue(const EquationSlot& slot);
+double SlotX(const EquationSlot& slot);
+// A function slot whose list starts with tkBlank, as every free slot is.
+bool SlotIsEmpty(const EquationSlot& slot);
 // Gives slot the empty content: both flags 0 and 100 tkBlank tokens at byte 3. The colour
 // byte, byte 703 and the five unused bytes of each blank token keep what they held.
 void ClearSlot(EquationSlot& slot);
 // Whether slot holds exactly the empty content (the bytes ClearSlot leaves alone aside).
-bool IsEmptySlot(const EquationSlot& slot);
+bool SlotHasEmptyContent(const EquationSlot& slot);
 
 // Gives all seven slots the empty content; EquationCount is not touched.
 void ClearBuffer();

@@ -55,7 +55,7 @@ int AskPosition(bool reportFree) {
 
 // F's move of an entry's data between byte 3 (an equation) and byte 4 (an inequality).
 void MoveSlotData(EquationSlot& slot, size_t from, size_t to) {
-  size_t bytes = IsVerticalSlot(slot) ? sizeof(Real48) : sizeof(TokenList);
+  size_t bytes = SlotIsVertical(slot) ? sizeof(Real48) : sizeof(TokenList);
   std::memmove(slot.Variant + to, slot.Variant + from, bytes);
 }
 
@@ -69,7 +69,7 @@ void DisplayEquation() {
   if (position <= 0) return;
   const EquationSlot& slot = BufferSlot(position);
   std::string text = EntryText(slot, EntryTextCapacity);
-  if (!IsVerticalSlot(slot) && text.size() > DisplayLineLimit) {
+  if (!SlotIsVertical(slot) && text.size() > DisplayLineLimit) {
     text.resize(DisplayLineLimit);
     SetColor(LightRed);
     OutTextXY(kDisplayMarkX, 445, std::string_view(&ContinuationMark, 1));
@@ -115,12 +115,12 @@ void ChangeSign() {
   }
   EquationSlot& slot = BufferSlot(position);
   if (sign == '1' || sign == '2') {
-    if (!IsInequalitySlot(slot)) {
+    if (!SlotIsInequality(slot)) {
       MoveSlotData(slot, 0, 1);
       slot.Inequality = 1;
     }
     slot.Variant[0] = sign == '1' ? 0 : 1;
-  } else if (IsInequalitySlot(slot)) {
+  } else if (SlotIsInequality(slot)) {
     MoveSlotData(slot, 1, 0);
     slot.Inequality = 0;
   }

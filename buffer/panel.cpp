@@ -45,8 +45,8 @@ std::string TokenText(const Token& token) {
 }
 
 std::string Prefix(const EquationSlot& slot) {
-  std::string prefix = IsVerticalSlot(slot) ? "X" : "Y";
-  if (!IsInequalitySlot(slot)) return prefix + "=";
+  std::string prefix = SlotIsVertical(slot) ? "X" : "Y";
+  if (!SlotIsInequality(slot)) return prefix + "=";
   return prefix + (SlotInequalityType(slot) == 0 ? "\xF2" : "\xF3");
 }
 
@@ -75,8 +75,9 @@ std::string NumberText(const Real48& value, bool withPi) {
 
 std::string EntryText(const EquationSlot& slot, size_t limit) {
   std::string text = Prefix(slot);
-  if (IsVerticalSlot(slot)) return text + NumberText(SlotXValue(slot), false);
-  const TokenList list = SlotTokens(slot);
+  if (SlotIsVertical(slot)) return text + NumberText(SlotXValue(slot), false);
+  TokenList list;
+  SlotTokens(slot, list);
   // Token 1 is always taken; the text stops at the end of the list, at position 100, or
   // once it holds limit characters.
   for (int j = 1; j <= TokenListSize; ++j) {
@@ -98,7 +99,7 @@ void DrawEquationList() {
     const int y = kFirstRowY + kRowPitch * i;
     // One character more than a row shows tells whether the row must be cut.
     std::string text = EntryText(slot, PanelRowLimit + 1);
-    if (!IsVerticalSlot(slot) && text.size() > PanelRowLimit) {
+    if (!SlotIsVertical(slot) && text.size() > PanelRowLimit) {
       text.resize(PanelRowLimit);
       SetColor(LightRed);
       OutTextXY(kRowMarkX, y, std::string_view(&ContinuationMark, 1));

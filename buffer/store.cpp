@@ -14,8 +14,8 @@ inline constexpr size_t kTokenListBytes = sizeof(TokenList);  // 700: a function
 inline constexpr size_t kXValueBytes = sizeof(Real48);        // 6: a vertical line's data
 
 // Where an entry's data starts in Variant: after the type byte of an inequality.
-size_t DataOffset(const EquationSlot& slot) { return IsInequalitySlot(slot) ? 1 : 0; }
-size_t DataBytes(const EquationSlot& slot) { return IsVerticalSlot(slot) ? kXValueBytes : kTokenListBytes; }
+size_t DataOffset(const EquationSlot& slot) { return SlotIsInequality(slot) ? 1 : 0; }
+size_t DataBytes(const EquationSlot& slot) { return SlotIsVertical(slot) ? kXValueBytes : kTokenListBytes; }
 
 // Steps 3 and 4 of storing: the flags, the type of an inequality, the data, the colour.
 // Writes only those bytes; the rest of the slot keeps what it held.
@@ -39,16 +39,21 @@ EquationSlot& NextFreeSlot() {
 
 }  // namespace
 
-TokenList SlotTokens(const EquationSlot& slot) {
-  TokenList list;
+void SlotTokens(const EquationSlot& slot, TokenList& list) {
   std::memcpy(&list, slot.Variant + DataOffset(slot), kTokenListBytes);
-  return list;
 }
 
 Real48 SlotXValue(const EquationSlot& slot) {
   Real48 x;
   std::memcpy(&x, slot.Variant + DataOffset(slot), kXValueBytes);
   return x;
+}
+
+double SlotX(const EquationSlot& slot) { return Real48ToDouble(SlotXValue(slot)); }
+
+bool SlotIsEmpty(const EquationSlot& slot) {
+  const uint8_t* first = slot.Variant + DataOffset(slot);
+  return !SlotIsVertical(slot) && first[0] != NumberKind && first[1] == tkBlank;
 }
 
 void ClearSlot(EquationSlot& slot) {
@@ -60,7 +65,7 @@ void ClearSlot(EquationSlot& slot) {
   }
 }
 
-bool IsEmptySlot(const EquationSlot& slot) {
+bool SlotHasEmptyContent(const EquationSlot& slot) {
   if (slot.Vertical != 0 || slot.Inequality != 0) return false;
   for (size_t at = 0; at < kTokenListBytes; at += sizeof(Token)) {
     if (slot.Variant[at] != OperatorKind || slot.Variant[at + 1] != tkBlank) return false;
@@ -104,7 +109,7 @@ void CompactBuffer(int position) {
     to.Colour = from.Colour;
     to.Vertical = from.Vertical;
     to.Inequality = from.Inequality;
-    if (IsInequalitySlot(from)) to.Variant[0] = from.Variant[0];
+    if (SlotIsInequality(from)) to.Variant[0] = from.Variant[0];
     std::memcpy(to.Variant + DataOffset(from), from.Variant + DataOffset(from), DataBytes(from));
   }
   ClearSlot(BufferSlot(BufferSlots));

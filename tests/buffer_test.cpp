@@ -58,7 +58,7 @@ void FreshBuffer() {
 void ExpectFreeSlotsEmpty() {
   ASSERT_GE(EquationCount, 0);
   ASSERT_LE(EquationCount, BufferSlots);
-  for (int k = EquationCount + 1; k <= BufferSlots; ++k) EXPECT_TRUE(IsEmptySlot(BufferSlot(k))) << "slot " << k;
+  for (int k = EquationCount + 1; k <= BufferSlots; ++k) EXPECT_TRUE(SlotHasEmptyContent(BufferSlot(k))) << "slot " << k;
 }
 
 const Real48 kTwoAndAHalf = {{0x82, 0x00, 0x00, 0x00, 0x00, 0x20}};
@@ -79,7 +79,7 @@ TEST(SlotBytes, EmptyContentLeavesColourTheUnusedTokenBytesAndByte703) {
       for (int i = 5; i < 10; ++i) EXPECT_EQ(b[i + 7 * t], 0xAA);
     }
     EXPECT_EQ(b[703], 0xAA);
-    EXPECT_TRUE(IsEmptySlot(BufferSlot(k)));
+    EXPECT_TRUE(SlotHasEmptyContent(BufferSlot(k)));
   }
 }
 
@@ -133,10 +133,14 @@ TEST(SlotBytes, EachKindOfEntryAtItsOffsets) {
   EXPECT_EQ(EquationCount, 4);
   ExpectFreeSlotsEmpty();
   // The accessors read the same places.
-  const TokenList stored = SlotTokens(BufferSlot(2));
+  TokenList stored;
+  SlotTokens(BufferSlot(2), stored);
   EXPECT_EQ(std::memcmp(&stored, &sinX, 700), 0);
   EXPECT_EQ(std::memcmp(SlotXValue(BufferSlot(4)).Bytes, kTwoAndAHalf.Bytes, 6), 0);
   EXPECT_EQ(SlotInequalityType(BufferSlot(2)), 1);
+  EXPECT_EQ(SlotX(BufferSlot(3)), 2.5);
+  for (int k = 1; k <= 4; ++k) EXPECT_FALSE(SlotIsEmpty(BufferSlot(k))) << k;
+  EXPECT_TRUE(SlotIsEmpty(BufferSlot(5)));
 }
 
 TEST(SlotBytes, ColourIsTheLowByteOfPlotColor) {
@@ -168,7 +172,7 @@ TEST(StoreAndRemove, RemovingTheNewestClearsItsSlotAndKeepsItsColour) {
   }
   RemoveEquation(3);
   EXPECT_EQ(EquationCount, 2);
-  EXPECT_TRUE(IsEmptySlot(BufferSlot(3)));
+  EXPECT_TRUE(SlotHasEmptyContent(BufferSlot(3)));
   EXPECT_EQ(BufferSlot(3).Colour, 13);
   ExpectFreeSlotsEmpty();
 }
@@ -256,15 +260,16 @@ TEST(StoreAndRemove, RandomSequencesKeepCountAndFreeSlots) {
         const Entry& e = model[k - 1];
         const EquationSlot& slot = BufferSlot(k);
         ASSERT_EQ(slot.Colour, e.colour);
-        ASSERT_EQ(IsVerticalSlot(slot), e.vertical);
-        ASSERT_EQ(IsInequalitySlot(slot), e.inequality);
+        ASSERT_EQ(SlotIsVertical(slot), e.vertical);
+        ASSERT_EQ(SlotIsInequality(slot), e.inequality);
         if (e.inequality) {
           ASSERT_EQ(SlotInequalityType(slot), e.type);
         }
         if (e.vertical) {
           ASSERT_EQ(std::memcmp(SlotXValue(slot).Bytes, R48(e.x).Bytes, 6), 0);
         } else {
-          TokenList stored = SlotTokens(slot);
+          TokenList stored;
+          SlotTokens(slot, stored);
           ASSERT_EQ(std::memcmp(&stored, &e.list, sizeof stored), 0);
         }
       }
