@@ -58,8 +58,8 @@ std::string NumberText(const Real48& value, bool withPi) {
   double number = Real48ToDouble(value);
   char text[64];
   if (number == std::trunc(number)) {
-    // %.0f writes the digits of a whole double exactly (a longer text is cut by snprintf
-    // long before the ten characters kept); -0 shows as 0.
+    // %.0f writes every digit of a whole number exactly (a Real48 has at most 39 before
+    // the point); -0 shows as 0.
     std::snprintf(text, sizeof text, "%.0f", number == 0 ? 0.0 : number);
   } else {
     // A fractional Real48 is below 2^39 with at most 40 significant bits, so times 1000 it
