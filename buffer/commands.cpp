@@ -28,14 +28,12 @@ char AskKey(std::string_view allowed) {
   }
 }
 
-void WaitForKey() { ReadKey(); }
-
 // Z and F on a free position: the Red notice, a key, and the message area cleared.
 void ReportFreePosition(char digit) {
   SetColor(Red);
   OutTextXY(10, 430, std::string("There is no equation in buffer position #") + digit);
   OutTextXY(10, 440, "Please press any key to continue.");
-  WaitForKey();
+  ReadAnyKey();
   ClearMessageArea();
 }
 
@@ -80,7 +78,7 @@ void DisplayEquation() {
   SetColor(LightGray);
   OutTextXY(10, 430, "The equation in position #" + std::to_string(position) + " is:");
   OutTextXY(10, 460, "Please press any key to continue.");
-  WaitForKey();
+  ReadAnyKey();
   ClearMessageArea();
 }
 
@@ -139,7 +137,7 @@ void PurgeBuffer() {
     OutTextXY(325, 445, "N");
     SetColor(LightGray);
     OutTextXY(10, 460, "Please press any key to continue.");
-    WaitForKey();
+    ReadAnyKey();
   } else {
     ClearBuffer();
     EquationCount = 0;
@@ -155,7 +153,7 @@ void PurgeBuffer() {
       OutTextXY(253, 430, "N");
       SetColor(LightGray);
       OutTextXY(10, 445, "Press any key to continue.");
-      WaitForKey();
+      ReadAnyKey();
     }
   }
   ClearMessageArea();

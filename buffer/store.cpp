@@ -134,6 +134,6 @@ void ReportInactiveBuffer() {
   Beep();
   OutTextXY(10, 430, "I can't add functions to an inactive buffer!");
   OutTextXY(10, 445, "Please press any key to continue.");
-  ReadKey();
+  ReadAnyKey();
   ClearMessageArea();
 }

@@ -112,6 +112,9 @@ TEST(DisplayCommand, FreePositionIsReportedAtRows430And440) {
   EXPECT_TRUE(run.HasTrace("text 10 440 4 default h 1 Please press any key to continue."));
   EXPECT_TRUE(run.TraceWith("text 10 445 ").empty());
   EXPECT_TRUE(AllBlack(run, 5, 423, 623, 475));
+  // A function key answers the wait whole: its scan code does not reach the line editor.
+  RunResult functionKey = Typed("Z\n7{F1}");
+  EXPECT_EQ(Beeps(functionKey), 0u);
 }
 
 TEST(DisplayCommand, RefusedKeysBeepAndSmallCLeaves) {
