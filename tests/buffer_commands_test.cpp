@@ -53,6 +53,8 @@ TEST(BufferSwitch, TShowsOnAndOffWithoutRemnants) {
   EXPECT_EQ(on.TraceWith("text 435 256 4 default h 1 OFF").size(), 1u);
   // "ON" ends at x = 450; nothing of "OFF" is left beyond it.
   EXPECT_TRUE(AllBlack(on, 451, 256, 465, 265));
+  EXPECT_FALSE(AllBlack(on, 435, 256, 450, 263));
+  EXPECT_FALSE(AllBlack(off, 451, 256, 458, 263));
 }
 
 TEST(BufferSwitch, AddWithTheBufferOffIsRefused) {
