@@ -19,29 +19,17 @@ inline constexpr int kRowMarkX = 613;    // the arrow after a cut row
 // The PI constant and its negation as the tokenizer stores them.
 constexpr Real48 kMinusPi = {{0x82, 0x1F, 0xA2, 0xDA, 0x0F, 0xC9}};
 
-// Display texts of the operator tokens, in the order of TokenCode.
-constexpr std::string_view kTokenTexts[] = {
-    "X", "^", "+", "-", "*", "/", "(", ")", "\xFB(", "LOG(", "SIN(", "COS(", "TAN(", "COT(",
-    "SEC(", "CSC(", "ARCCOS(", "ARCSIN(", "ARCTAN(", "-", "EXP(", "ABS(", "LN(", ""};
-static_assert(std::size(kTokenTexts) == tkBlank + 1);
-
 bool SameReal48(const Real48& a, const Real48& b) {
   if (a.Bytes[0] == 0 && b.Bytes[0] == 0) return true;  // every zero exponent is the value 0
   return std::memcmp(a.Bytes, b.Bytes, sizeof a.Bytes) == 0;
 }
 
-Real48 TokenValue(const Token& token) {
-  Real48 value;
-  std::memcpy(value.Bytes, token.Data, sizeof value.Bytes);
-  return value;
-}
-
-bool IsBlankToken(const Token& token) { return token.Kind != NumberKind && token.Data[0] == tkBlank; }
+// Slots read any non-zero Kind as an operator, as configuration files allow.
+bool IsBlankToken(const Token& token) { return !IsNumberToken(token) && token.Data[0] == tkBlank; }
 
 std::string TokenText(const Token& token) {
-  if (token.Kind == NumberKind) return NumberText(TokenValue(token), true);
-  if (token.Data[0] > tkBlank) return "";  // no such code: nothing to show
-  return std::string(kTokenTexts[token.Data[0]]);
+  if (IsNumberToken(token)) return NumberText(TokenReal(token), true);
+  return std::string(TokenDisplayText(token.Data[0]));
 }
 
 std::string Prefix(const EquationSlot& slot) {
