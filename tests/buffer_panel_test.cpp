@@ -65,6 +65,15 @@ TEST(PanelRows, ThirtyCharactersInFullThirtyOneCutWithTheArrow) {
       "text 372 271 13 default h 1 Y=" + base + "10",
   };
   EXPECT_EQ(LastPanel(cut), rows);
+  // On the screen the arrow keeps its own colour; the text ends before it.
+  int red = 0, other = 0;
+  for (int y = 271; y <= 278; ++y)
+    for (int x = 612; x <= 623; ++x) {
+      int colour = cut.Pixel(x, y);
+      if (colour == 12) ++red; else if (colour != 0) ++other;
+    }
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(other, 0);
 }
 
 TEST(PanelRows, ColoursFollowTheCycleAndTheBufferOffStoresNothing) {
