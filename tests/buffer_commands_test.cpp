@@ -8,47 +8,13 @@
 #include "buffer/buffer.h"
 #include "platform/session.h"
 #include "state/state.h"
-#include "tests/harness.h"
-
-namespace {
-
-// A run without the title: the welcome banner takes the first key, then keys are typed.
-RunResult Typed(const std::string& keys) { return RunVexaplot({"NOTITLE"}, " " + keys); }
-
-// The A loop storing one vertical line per value, then C.
-std::string AddLines(std::initializer_list<const char*> values) {
-  std::string keys = "A\n";
-  for (const char* value : values) keys += std::string("V\n") + value + "\n";
-  return keys + "C\n";
-}
-
-// The rows of the last drawing of the panel: every "text 372 ..." line after the last
-// panel row 1, or all of them when row 1 was never drawn.
-std::vector<std::string> LastPanel(const RunResult& run) {
-  std::vector<std::string> rows;
-  for (const std::string& line : run.trace) {
-    if (line.rfind("text 372 271 ", 0) == 0) rows.clear();
-    if (line.rfind("text 372 ", 0) == 0) rows.push_back(line);
-  }
-  return rows;
-}
-
-bool AllBlack(const RunResult& run, int x1, int y1, int x2, int y2) {
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x)
-      if (run.Pixel(x, y) != 0) return false;
-  return true;
-}
-
-size_t Beeps(const RunResult& run) { return run.TraceWith("beep").size(); }
-
-}  // namespace
+#include "tests/buffer_session.h"
 
 TEST(BufferSwitch, TShowsOnAndOffWithoutRemnants) {
-  RunResult off = Typed("T\n");
+  RunResult off = Session("T\n");
   EXPECT_TRUE(off.HasTrace("text 435 256 4 default h 1 ON"));
   EXPECT_TRUE(off.HasTrace("text 435 256 4 default h 1 OFF"));
-  RunResult on = Typed("T\nT\n");
+  RunResult on = Session("T\nT\n");
   EXPECT_EQ(on.TraceWith("text 435 256 4 default h 1 ON").size(), 2u);
   EXPECT_EQ(on.TraceWith("text 435 256 4 default h 1 OFF").size(), 1u);
   // "ON" ends at x = 450; nothing of "OFF" is left beyond it.
@@ -58,7 +24,7 @@ TEST(BufferSwitch, TShowsOnAndOffWithoutRemnants) {
 }
 
 TEST(BufferSwitch, AddWithTheBufferOffIsRefused) {
-  RunResult run = Typed("T\nA\n x");
+  RunResult run = Session("T\nA\n x");
   EXPECT_EQ(Beeps(run), 1u);
   EXPECT_TRUE(run.HasTrace("text 10 430 4 default h 1 I can't add functions to an inactive buffer!"));
   EXPECT_TRUE(run.HasTrace("text 10 445 4 default h 1 Please press any key to continue."));
@@ -67,7 +33,7 @@ TEST(BufferSwitch, AddWithTheBufferOffIsRefused) {
 }
 
 TEST(AddLoop, VStoresVerticalLinesInTheColourCycleAndCLeaves) {
-  RunResult run = Typed(AddLines({"5", "2.5", "-3"}));
+  RunResult run = Session(AddLines({"5", "2.5", "-3"}));
   EXPECT_EQ(run.TraceWith("text 10 430 7 default h 1 Type function above, or [I,V,C].").size(), 4u);
   EXPECT_EQ(run.TraceWith("text 10 430 7 default h 1 X =").size(), 3u);
   const std::vector<std::string> rows = {
@@ -82,14 +48,14 @@ TEST(AddLoop, VStoresVerticalLinesInTheColourCycleAndCLeaves) {
 }
 
 TEST(AddLoop, VWActsAsVWhileQAndDGoToTheParser) {
-  RunResult run = Typed("A\nVW\n7\nQ\n D\n C\n");
+  RunResult run = Session("A\nVW\n7\nQ\n D\n C\n");
   EXPECT_EQ(LastPanel(run), std::vector<std::string>{"text 372 271 13 default h 1 X=7"});
   EXPECT_EQ(Beeps(run), 2u);  // the two parse errors
   EXPECT_EQ(run.TraceWith("text 10 445 4 default h 1 Please press any key to try again.").size(), 2u);
 }
 
 TEST(AddLoop, EightLinesKeepTheNewestSeven) {
-  RunResult run = Typed(AddLines({"1", "2", "3", "4", "5", "6", "7", "8"}));
+  RunResult run = Session(AddLines({"1", "2", "3", "4", "5", "6", "7", "8"}));
   std::vector<std::string> rows = LastPanel(run);
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_EQ(rows.front(), "text 372 271 11 default h 1 X=2");
@@ -97,31 +63,31 @@ TEST(AddLoop, EightLinesKeepTheNewestSeven) {
 }
 
 TEST(DisplayCommand, ShowsAnEntryInItsColourAndSetsPlotColor) {
-  RunResult run = Typed(AddLines({"5", "-2.5"}) + "Z\n2 ");
+  RunResult run = Session(AddLines({"5", "-2.5"}) + "Z\n2 ");
   EXPECT_TRUE(run.HasTrace("text 10 430 3 default h 1 Display which equation: 1,2,3,4,5,6,7,C"));
   EXPECT_TRUE(run.HasTrace("text 10 445 11 default h 1 X=-2.500"));
   EXPECT_TRUE(run.HasTrace("text 10 430 7 default h 1 The equation in position #2 is:"));
   EXPECT_TRUE(run.HasTrace("text 10 460 7 default h 1 Please press any key to continue."));
   EXPECT_TRUE(AllBlack(run, 5, 423, 623, 475));
   // Z on entry 1 sets PlotColor to its colour, so the next line follows 13 with 11.
-  RunResult next = Typed(AddLines({"5", "-2.5"}) + "Z\n1 " + AddLines({"9"}));
+  RunResult next = Session(AddLines({"5", "-2.5"}) + "Z\n1 " + AddLines({"9"}));
   EXPECT_EQ(LastPanel(next).back(), "text 372 301 11 default h 1 X=9");
 }
 
 TEST(DisplayCommand, FreePositionIsReportedAtRows430And440) {
-  RunResult run = Typed(AddLines({"1", "2", "3"}) + "Z\n7 ");
+  RunResult run = Session(AddLines({"1", "2", "3"}) + "Z\n7 ");
   EXPECT_TRUE(run.HasTrace("text 10 430 4 default h 1 There is no equation in buffer position #7"));
   EXPECT_TRUE(run.HasTrace("text 10 440 4 default h 1 Please press any key to continue."));
   EXPECT_TRUE(run.TraceWith("text 10 445 ").empty());
   EXPECT_TRUE(AllBlack(run, 5, 423, 623, 475));
   // A function key answers the wait whole: its scan code does not reach the line editor.
-  RunResult functionKey = Typed("Z\n7{F1}");
+  RunResult functionKey = Session("Z\n7{F1}");
   EXPECT_EQ(Beeps(functionKey), 0u);
 }
 
 TEST(DisplayCommand, RefusedKeysBeepAndSmallCLeaves) {
   // x, 8, 0 and a function key (once, its scan code 67 is a "C") are refused.
-  RunResult run = Typed(AddLines({"1"}) + "Z\nx8{F9}0c");
+  RunResult run = Session(AddLines({"1"}) + "Z\nx8{F9}0c");
   EXPECT_EQ(Beeps(run), 4u);
   EXPECT_TRUE(run.TraceWith("text 10 430 7 default h 1 The equation").empty());
   EXPECT_TRUE(run.TraceWith("text 10 430 4 ").empty());
@@ -129,7 +95,7 @@ TEST(DisplayCommand, RefusedKeysBeepAndSmallCLeaves) {
 }
 
 TEST(DeleteCommand, LoopsUntilCAndRedrawsAfterEachRemoval) {
-  RunResult run = Typed(AddLines({"1", "2", "3"}) + "D\n11C");
+  RunResult run = Session(AddLines({"1", "2", "3"}) + "D\n11C");
   EXPECT_EQ(run.TraceWith("text 10 430 7 default h 1 Which equation do you want to delete?").size(), 3u);
   EXPECT_EQ(run.TraceWith("text 10 446 3 default h 1 (COMMANDS: 1,2,3,4,5,6,7,C):").size(), 3u);
   EXPECT_EQ(LastPanel(run), std::vector<std::string>{"text 372 271 14 default h 1 X=3"});
@@ -137,11 +103,11 @@ TEST(DeleteCommand, LoopsUntilCAndRedrawsAfterEachRemoval) {
 }
 
 TEST(DeleteCommand, FreePositionsAndAnEmptyBufferChangeNothing) {
-  RunResult empty = Typed("D\n57c");
+  RunResult empty = Session("D\n57c");
   EXPECT_EQ(Beeps(empty), 0u);
   EXPECT_TRUE(empty.TraceWith("text 372 ").empty());
   EXPECT_EQ(empty.TraceWith("text 10 430 7 default h 1 Which equation").size(), 3u);
-  RunResult two = Typed(AddLines({"1", "2"}) + "D\n3x9C");
+  RunResult two = Session(AddLines({"1", "2"}) + "D\n3x9C");
   EXPECT_EQ(Beeps(two), 2u);
   EXPECT_EQ(two.TraceWith("text 372 271 ").size(), 2u);  // drawn by the two stores only
 }
@@ -155,7 +121,7 @@ TEST(ChangeSignCommand, AllThreeSignsOnAVerticalLine) {
       {"F\n13", "text 372 271 13 default h 1 X=5"},
   };
   for (const Case& c : cases) {
-    RunResult run = Typed(AddLines({"5"}) + c.keys);
+    RunResult run = Session(AddLines({"5"}) + c.keys);
     EXPECT_TRUE(run.HasTrace("text 10 430 3 default h 1 Choose a sign: (1) \xE2\x89\xA5  (2) \xE2\x89\xA4  (3) =  (4) Cancel"));
     EXPECT_EQ(LastPanel(run), std::vector<std::string>{c.row}) << c.keys;
     EXPECT_TRUE(AllBlack(run, 5, 423, 623, 475));
@@ -163,20 +129,20 @@ TEST(ChangeSignCommand, AllThreeSignsOnAVerticalLine) {
 }
 
 TEST(ChangeSignCommand, CancelAndFreePositionsLeaveThePanel) {
-  RunResult cancel = Typed(AddLines({"5"}) + "F\n1x4");
+  RunResult cancel = Session(AddLines({"5"}) + "F\n1x4");
   EXPECT_EQ(Beeps(cancel), 1u);
   EXPECT_EQ(cancel.TraceWith("text 372 271 ").size(), 1u);
   EXPECT_TRUE(AllBlack(cancel, 5, 423, 623, 475));
-  RunResult free = Typed(AddLines({"5"}) + "F\n2 ");
+  RunResult free = Session(AddLines({"5"}) + "F\n2 ");
   EXPECT_TRUE(free.HasTrace("text 10 430 4 default h 1 There is no equation in buffer position #2"));
   EXPECT_TRUE(free.HasTrace("text 10 440 4 default h 1 Please press any key to continue."));
   EXPECT_TRUE(free.TraceWith("text 10 430 3 default h 1 Choose a sign").empty());
-  RunResult leave = Typed(AddLines({"5"}) + "F\nC");
+  RunResult leave = Session(AddLines({"5"}) + "F\nC");
   EXPECT_TRUE(leave.TraceWith("text 10 430 3 default h 1 Choose a sign").empty());
 }
 
 TEST(PurgeCommand, NoKeepsTheBufferWithALightBlueN) {
-  RunResult run = Typed(AddLines({"5"}) + "P\nxn Z\n1 ");
+  RunResult run = Session(AddLines({"5"}) + "P\nxn Z\n1 ");
   EXPECT_EQ(Beeps(run), 1u);
   EXPECT_TRUE(run.HasTrace("text 10 430 4 default h 1 ** WARNING **  PURGE will delete everything from the buffer!"));
   EXPECT_TRUE(run.HasTrace("text 10 445 7 default h 1 Are you sure you want to do this?"));
@@ -188,16 +154,16 @@ TEST(PurgeCommand, NoKeepsTheBufferWithALightBlueN) {
 }
 
 TEST(PurgeCommand, YesEmptiesTheBufferThenAsksAboutTheGraph) {
-  RunResult keep = Typed(AddLines({"5", "6"}) + "P\nyN ");
+  RunResult keep = Session(AddLines({"5", "6"}) + "P\nyN ");
   EXPECT_TRUE(keep.HasTrace("text 10 430 7 default h 1 Should I clear the graph?"));
   EXPECT_TRUE(keep.HasTrace("text 253 430 9 default h 1 N"));
   EXPECT_TRUE(keep.HasTrace("text 10 445 7 default h 1 Press any key to continue."));
   EXPECT_TRUE(AllBlack(keep, 372, 271, 623, 370));
   EXPECT_TRUE(AllBlack(keep, 5, 423, 623, 475));
-  RunResult gone = Typed(AddLines({"5"}) + "P\nYN Z\n1 ");
+  RunResult gone = Session(AddLines({"5"}) + "P\nYN Z\n1 ");
   EXPECT_TRUE(gone.HasTrace("text 10 430 4 default h 1 There is no equation in buffer position #1"));
   // After a purge new entries start again at row 1, the colour cycle going on from 11.
-  RunResult clear = Typed(AddLines({"5", "6"}) + "P\nYY" + AddLines({"7"}));
+  RunResult clear = Session(AddLines({"5", "6"}) + "P\nYY" + AddLines({"7"}));
   EXPECT_TRUE(clear.TraceWith("text 253 430 ").empty());
   EXPECT_EQ(LastPanel(clear), std::vector<std::string>{"text 372 271 14 default h 1 X=7"});
 }

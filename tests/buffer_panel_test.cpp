@@ -4,28 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
+#include "tests/buffer_session.h"
 
 namespace {
-
-// A run without the title: the welcome banner takes the first key, then keys are typed.
-RunResult Typed(const std::string& keys) { return RunVexaplot({"NOTITLE"}, " " + keys); }
-
-// The rows of the last drawing of the panel, marks at x = 613 included: a drawing starts
-// with row 1's mark or, when row 1 has none, with row 1's text.
-std::vector<std::string> LastPanel(const RunResult& run) {
-  std::vector<std::string> rows;
-  bool markOfRow1 = false;
-  for (const std::string& line : run.trace) {
-    bool mark = line.rfind("text 613 ", 0) == 0, text = line.rfind("text 372 ", 0) == 0;
-    if (!mark && !text) continue;
-    bool row1 = line.compare(8, 5, " 271 ") == 0;  // "text 372 271 ..." or "text 613 271 ..."
-    if (row1 && !(text && markOfRow1)) rows.clear();
-    markOfRow1 = row1 && mark;
-    rows.push_back(line);
-  }
-  return rows;
-}
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
@@ -50,16 +31,16 @@ TEST(PanelRows, TokenAndNumberTexts) {
       {"2.5X", "Y=2.500*X"},
   };
   for (const Case& c : cases) {
-    RunResult run = Typed(std::string(c.typed) + "\n");
+    RunResult run = Session(std::string(c.typed) + "\n");
     EXPECT_EQ(LastPanel(run), std::vector<std::string>{std::string("text 372 271 13 default h 1 ") + c.row}) << c.typed;
   }
 }
 
 TEST(PanelRows, ThirtyCharactersInFullThirtyOneCutWithTheArrow) {
   const std::string base = Repeat("X+", 13);  // "Y=" and 26 characters
-  RunResult thirty = Typed(base + "10\n");
+  RunResult thirty = Session(base + "10\n");
   EXPECT_EQ(LastPanel(thirty), std::vector<std::string>{"text 372 271 13 default h 1 Y=" + base + "10"});
-  RunResult cut = Typed(base + "100\n");
+  RunResult cut = Session(base + "100\n");
   const std::vector<std::string> rows = {
       "text 613 271 12 default h 1 " + kArrow,  // drawn first, in LightRed
       "text 372 271 13 default h 1 Y=" + base + "10",
@@ -77,17 +58,17 @@ TEST(PanelRows, ThirtyCharactersInFullThirtyOneCutWithTheArrow) {
 }
 
 TEST(PanelRows, ColoursFollowTheCycleAndTheBufferOffStoresNothing) {
-  RunResult run = Typed("X\n2X\n3X\n4X\n5X\n");
+  RunResult run = Session("X\n2X\n3X\n4X\n5X\n");
   const std::vector<std::string> rows = {
       "text 372 271 13 default h 1 Y=X",   "text 372 286 11 default h 1 Y=2*X",
       "text 372 301 14 default h 1 Y=3*X", "text 372 316 10 default h 1 Y=4*X",
       "text 372 331 13 default h 1 Y=5*X",
   };
   EXPECT_EQ(LastPanel(run), rows);
-  RunResult off = Typed("T\nX\n");
+  RunResult off = Session("T\nX\n");
   EXPECT_TRUE(off.TraceWith("text 372 ").empty());
   // A parse error neither stores nor advances the colour.
-  RunResult error = Typed("X+\n X\n");
+  RunResult error = Session("X+\n X\n");
   EXPECT_EQ(LastPanel(error), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
 }
 
@@ -95,15 +76,15 @@ TEST(DisplayLine, SeventyFiveCharactersInFullSeventySixCutWithTheArrow) {
   // Each ".1+" shows as "0.100+": Y= and 12 of them are 74 characters.
   const std::string typed = Repeat(".1+", 12);
   const std::string shown = "Y=" + Repeat("0.100+", 12);
-  RunResult full = Typed(typed + "X\nZ\n1 ");
+  RunResult full = Session(typed + "X\nZ\n1 ");
   EXPECT_TRUE(full.HasTrace("text 10 445 13 default h 1 " + shown + "X"));
   EXPECT_TRUE(full.TraceWith("text 614 445 ").empty());
   EXPECT_TRUE(full.HasTrace("text 613 271 12 default h 1 " + kArrow));  // the panel cuts it
-  RunResult cut = Typed(typed + "10\nZ\n1 ");
+  RunResult cut = Session(typed + "10\nZ\n1 ");
   EXPECT_TRUE(cut.HasTrace("text 614 445 12 default h 1 " + kArrow));
   EXPECT_TRUE(cut.HasTrace("text 10 445 13 default h 1 " + shown + "1"));
   // The longest texts a line can give keep 75 of their characters.
-  RunResult longest = Typed(Repeat(".1X", 15) + "\nZ\n1 ");
+  RunResult longest = Session(Repeat(".1X", 15) + "\nZ\n1 ");
   std::vector<std::string> lines = longest.TraceWith("text 10 445 13 default h 1 ");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].size(), std::string("text 10 445 13 default h 1 ").size() + 75);
@@ -118,13 +99,13 @@ TEST(ChangeSignCommand, FunctionToEachSignAndBack) {
       {"F\n13", "Y=SIN(X)"},
   };
   for (const Case& c : cases) {
-    RunResult run = Typed(std::string("SIN(X)\n") + c.keys);
+    RunResult run = Session(std::string("SIN(X)\n") + c.keys);
     EXPECT_EQ(LastPanel(run), std::vector<std::string>{std::string("text 372 271 13 default h 1 ") + c.row}) << c.keys;
   }
 }
 
 TEST(DeleteCommand, LaterEntriesMoveUpAndKeepTheirColours) {
-  RunResult run = Typed("X\n2X\n3X\nD\n2C");
+  RunResult run = Session("X\n2X\n3X\nD\n2C");
   const std::vector<std::string> rows = {
       "text 372 271 13 default h 1 Y=X",
       "text 372 286 14 default h 1 Y=3*X",
