@@ -1,4 +1,4 @@
-// What the pieces of graph/ share among themselves: the column trace, slot reading, keys.
+// What the pieces of graph/ share among themselves: the column trace, Real48 rounding, keys.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +38,3 @@ double RoundToReal48(double v);
 // Reads one key of a one-key answer, in capitals. A two-code key gives 0, its second
 // code already read, so it can never pass for a letter.
 int ReadAnswerKey();
-
-// The parts of a stored slot, by its flags (any non-zero flag counts as set).
-bool SlotIsVertical(const EquationSlot& slot);
-bool SlotIsInequality(const EquationSlot& slot);
-uint8_t SlotInequalityType(const EquationSlot& slot);  // meaningful for inequalities only
-double SlotX(const EquationSlot& slot);                // vertical lines only
-void SlotTokens(const EquationSlot& slot, TokenList& list);  // functions only
-// A function slot whose list starts with tkBlank: a free slot.
-bool SlotIsEmpty(const EquationSlot& slot);
