@@ -119,3 +119,25 @@ TEST(VerticalLine, HatchPhaseAdvancesEvenWhenNothingIsDrawn) {
   RunResult plain = Typed("V\n20\nI\n1V\n-10\n");
   EXPECT_EQ(RowsWith(plain, 300, LightCyan), Every(50, 4, 366));
 }
+
+TEST(ClearingTheGraph, OnlyTheGridOfTheCurrentWindowStays) {
+  struct Case { const char* keys; bool curveStays; int firstGridColumn; };
+  const Case cases[] = {
+      {"X\nC\n", false, 21},
+      {"X\nP\nYY", false, 21},   // purge, then yes to clearing the graph
+      {"X\nP\nYN ", true, 21},
+      {"R\nY-5\n5\n-20\n20\nX\nC\n", false, 37},  // C keeps the scales Set Range computed
+      {"R\nY-5\n5\n-20\n20\nX\nE\n", false, 21},  // E returns to the default window
+  };
+  for (const Case& c : cases) {
+    RunResult run = Typed(c.keys);
+    EXPECT_EQ(CountInArea(run, LightMagenta) > 0, c.curveStays) << c.keys;
+    EXPECT_EQ(ColumnsWith(run, 100, LightGray).front(), c.firstGridColumn) << c.keys;
+    EXPECT_EQ(ColumnsWith(run, 100, LightBlue), (std::vector<int>{164, 165, 166})) << c.keys;
+  }
+}
+
+TEST(AddLoop, AnInequalityChosenThereIsStoredAsOne) {
+  RunResult run = Typed("A\nI\n1X\nC\nW\nA");
+  EXPECT_EQ(CountColour(run, LightMagenta, 300, 50, 300, 75), 26);  // the hatch above y = X
+}
