@@ -11,12 +11,6 @@ std::string ValueAt(int x, int y, const std::string& text) {
   return "text " + std::to_string(x) + " " + std::to_string(y) + " 9 default h 1 " + text;
 }
 
-int Count(const RunResult& run, const std::string& line) {
-  int n = 0;
-  for (const std::string& l : run.trace) n += l == line;
-  return n;
-}
-
 const std::string kMinMax = "text 60 388 4 default h 1 Scale Error: Minimum cannot be bigger than Maximum!";
 const std::string kTooLarge = "text 60 388 4 default h 1 Scale Error: Values picked are to large!!!";
 
@@ -55,10 +49,10 @@ TEST(SetRange, RefusedXRangesAreAskedAgainInTheInputBox) {
   };
   for (const Case& c : cases) {
     RunResult run = Typed(std::string("R\nY") + c.pair + " -160\n160\n-10\n10\n");
-    EXPECT_EQ(Count(run, *c.message), 1) << c.pair;
+    EXPECT_EQ(TraceCount(run, *c.message), 1) << c.pair;
     EXPECT_TRUE(run.HasTrace("text 60 398 4 default h 1 Press any key to continue.")) << c.pair;
     EXPECT_EQ(run.TraceWith("beep").size(), 1u) << c.pair;
-    EXPECT_EQ(Count(run, "text 10 445 7 default h 1 Enter the X minimum:"), 2) << c.pair;
+    EXPECT_EQ(TraceCount(run, "text 10 445 7 default h 1 Enter the X minimum:"), 2) << c.pair;
     // -160 and 160 themselves are accepted: one unit is a pixel.
     EXPECT_EQ(run.Pixel(6, 100), LightGray) << c.pair;
   }
@@ -66,10 +60,10 @@ TEST(SetRange, RefusedXRangesAreAskedAgainInTheInputBox) {
 
 TEST(SetRange, AYRangeErrorDoesNotReopenTheXRange) {
   RunResult run = Typed("R\nY-5\n5\n3\n3\n -20\n20\n");
-  EXPECT_EQ(Count(run, "text 10 445 7 default h 1 Enter the X minimum:"), 1);
-  EXPECT_EQ(Count(run, "text 305 445 7 default h 1 Enter the Y minimum:"), 2);
-  EXPECT_EQ(Count(run, "text 305 430 3 default h 1 Max Range = [-160,160]"), 2);
-  EXPECT_EQ(Count(run, kMinMax), 1);
+  EXPECT_EQ(TraceCount(run, "text 10 445 7 default h 1 Enter the X minimum:"), 1);
+  EXPECT_EQ(TraceCount(run, "text 305 445 7 default h 1 Enter the Y minimum:"), 2);
+  EXPECT_EQ(TraceCount(run, "text 305 430 3 default h 1 Max Range = [-160,160]"), 2);
+  EXPECT_EQ(TraceCount(run, kMinMax), 1);
 }
 
 TEST(SetRange, AcceptedRangeRedrawsTheGridWithNewScales) {

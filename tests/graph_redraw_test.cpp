@@ -8,12 +8,6 @@ namespace {
 
 const char kPrompt[] = "text 10 430 7 default h 1 Which functions do you want to redraw?";
 
-int Count(const RunResult& run, const std::string& line) {
-  int n = 0;
-  for (const std::string& l : run.trace) n += l == line;
-  return n;
-}
-
 }  // namespace
 
 TEST(Redraw, EmptyBufferBeepsAndSaysSo) {
@@ -26,14 +20,14 @@ TEST(Redraw, EmptyBufferBeepsAndSaysSo) {
 TEST(Redraw, OtherKeysAreIgnoredSilentlyAndLowerCaseEnds) {
   RunResult run = Typed("X\nC\nW\n80X{F9}c");
   EXPECT_TRUE(run.TraceWith("beep").empty());
-  EXPECT_EQ(Count(run, kPrompt), 1);
+  EXPECT_EQ(TraceCount(run, kPrompt), 1);
   EXPECT_TRUE(run.HasTrace("text 10 445 3 default h 1 (COMMANDS: 1,2,3,4,5,6,7,A,C):"));
   EXPECT_EQ(CountInArea(run, LightMagenta), 0);
 }
 
 TEST(Redraw, DigitsRedrawOneSlotEachAndAskAgain) {
   RunResult run = Typed("X\n-X\n2\nC\nW\n23C");
-  EXPECT_EQ(Count(run, kPrompt), 3);
+  EXPECT_EQ(TraceCount(run, kPrompt), 3);
   EXPECT_TRUE(run.HasTrace("text 85 430 12 default h 1 Equation #2"));
   EXPECT_TRUE(run.HasTrace("text 85 430 12 default h 1 Equation #3"));
   EXPECT_EQ(CountInArea(run, LightMagenta), 0);
@@ -55,12 +49,12 @@ TEST(Redraw, TheSlotDecidesTheHatchAndTheModeComesBack) {
   // A stored X <= 3 is hatched although the mode is off, and the mode is off again after.
   RunResult off = Typed("I\n2V\n3\nC\nW\n1CV\n");
   EXPECT_EQ(ColumnsWith(off, 51, LightMagenta), Every(5, 1, 213));
-  EXPECT_EQ(Count(off, "text 10 430 7 default h 1 X \u2264"), 1);
-  EXPECT_EQ(Count(off, "text 10 430 7 default h 1 X ="), 1);
+  EXPECT_EQ(TraceCount(off, "text 10 430 7 default h 1 X \u2264"), 1);
+  EXPECT_EQ(TraceCount(off, "text 10 430 7 default h 1 X ="), 1);
   // A plain stored line is not hatched while the mode is on, and the mode stays on.
   RunResult on = Typed("V\n3\nC\nI\n1W\n1CV\n");
   EXPECT_EQ(ColumnsWith(on, 100, LightMagenta), (std::vector<int>{213}));
-  EXPECT_EQ(Count(on, "text 10 430 7 default h 1 X \u2265"), 1);
+  EXPECT_EQ(TraceCount(on, "text 10 430 7 default h 1 X \u2265"), 1);
 }
 
 TEST(Redraw, ALineOutsideTheNewWindowDrawsNothing) {

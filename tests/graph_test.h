@@ -9,6 +9,13 @@
 // Runs the program without the title, takes the welcome key, then types keys.
 inline RunResult Typed(const std::string& keys) { return RunVexaplot({"NOTITLE"}, " " + keys); }
 
+// How often the trace holds exactly line.
+inline int TraceCount(const RunResult& run, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : run.trace) n += l == line;
+  return n;
+}
+
 // Pixels of colour inside the rectangle (x1, y1)-(x2, y2), both corners included.
 inline int CountColour(const RunResult& run, int colour, int x1, int y1, int x2, int y2) {
   int count = 0;
