@@ -31,6 +31,8 @@ SDL_Window* gWindow = nullptr;       // the one window, while open
 SDL_Renderer* gRenderer = nullptr;   // draws the texture into the window
 SDL_Texture* gTexture = nullptr;     // the screen as RGB, uploaded when it changed
 SDL_AudioDeviceID gAudio = 0;        // the beep's device; 0 when running silently
+bool gAudioTried = false;            // the device was asked for (at the first tone), whatever came of it
+bool gWindowShown = false;           // the window is mapped; it stays hidden until its first frame is ready
 std::atomic<int> gToneHz{0};         // the square wave's frequency, 0 for silence
 uint32_t gTonePhase = 0;             // position within the wave; audio thread only
 uint8_t gShown[ScreenHeight][ScreenWidth];  // the framebuffer as last uploaded
@@ -57,8 +59,11 @@ void ToneCallback(void*, Uint8* stream, int length) {
   }
 }
 
-// Opens the default audio device for the beep; without one the run stays silent.
+// Opens the default audio device for the beep, once, when the first tone is asked for: most runs
+// never beep, and the sound server costs the start a few milliseconds. Without one the run stays silent.
 void OpenAudio() {
+  if (gAudioTried) return;
+  gAudioTried = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = SampleRate;
@@ -98,8 +103,27 @@ SDL_Texture* CreateScreenTexture() {
                            ScreenHeight);
 }
 
+// True for the window events that ask only for the picture to be drawn again.
+bool IsRedrawRequest(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT) return false;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
+    default: return false;
+  }
+}
+
+// Filter for SDL_FilterEvents: keeps every event but the redraw requests.
+int KeepUnlessRedrawRequest(void*, SDL_Event* event) { return IsRedrawRequest(*event) ? 0 : 1; }
+
 // Draws the current texture into the window, letterboxed, and shows it.
 void RedrawWindow() {
+  // The frame drawn now answers every expose already waiting; each would only draw it again.
+  // (The renderer has seen a waiting size change when it was queued.)
+  SDL_PumpEvents();
+  SDL_FilterEvents(KeepUnlessRedrawRequest, nullptr);
   SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
   SDL_RenderClear(gRenderer);
   SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
@@ -230,11 +254,9 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: WindowCloseRequested();
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: RedrawWindow(); return;
-        default: return;
+        default:
+          if (IsRedrawRequest(event)) RedrawWindow();
+          return;
       }
     case SDL_RENDER_DEVICE_RESET:
       // The renderer lost its textures: make the screen's again.
@@ -272,7 +294,9 @@ bool WindowOpen(int scale, bool fullscreen, std::string& error) {
     return false;
   }
   int zoom = ChooseScale(scale);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Hidden until the first frame is in the texture, so the window appears with the screen drawn
+  // and no blank frame is presented first.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   gWindow = SDL_CreateWindow("VEXAPLOT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * zoom,
                              ScreenHeight * zoom, flags);
   if (gWindow != nullptr) {
@@ -292,7 +316,6 @@ bool WindowOpen(int scale, bool fullscreen, std::string& error) {
   SDL_RenderSetLogicalSize(gRenderer, ScreenWidth, ScreenHeight);
   SDL_RenderSetIntegerScale(gRenderer, SDL_TRUE);
   SDL_StartTextInput();
-  OpenAudio();
   gShownBkColour = -1;
   return true;
 }
@@ -300,6 +323,8 @@ bool WindowOpen(int scale, bool fullscreen, std::string& error) {
 void WindowShutdown() {
   if (gAudio != 0) SDL_CloseAudioDevice(gAudio);
   gAudio = 0;
+  gAudioTried = false;
+  gWindowShown = false;
   gToneHz = 0;
   if (gTexture != nullptr) SDL_DestroyTexture(gTexture);
   if (gRenderer != nullptr) SDL_DestroyRenderer(gRenderer);
@@ -314,6 +339,13 @@ void WindowShutdown() {
 
 void WindowPresent() {
   if (gTexture == nullptr) return;
+  if (!gWindowShown) {
+    UploadFrame();
+    SDL_ShowWindow(gWindow);
+    gWindowShown = true;
+    RedrawWindow();
+    return;
+  }
   if (gShownBkColour == gGraphics.bkColour && std::memcmp(gShown, gFrame, sizeof gShown) == 0) return;
   UploadFrame();
   RedrawWindow();
@@ -321,6 +353,8 @@ void WindowPresent() {
 
 void WindowPump(int timeoutMs) {
   if (gWindow == nullptr) return;
+  // A hidden window gets no keys: show it before waiting for any.
+  if (!gWindowShown) WindowPresent();
   int before = gKeysPushed;
   HandlePendingEvents();
   SDL_Event event;
@@ -349,6 +383,7 @@ void WindowPump(int timeoutMs) {
 }
 
 void WindowSound(int hz) {
+  if (hz > 0) OpenAudio();
   if (gAudio == 0) return;
   // Up to half the sample rate the square wave still has its two halves.
   gToneHz = hz < SampleRate / 2 ? hz : SampleRate / 2;

@@ -156,11 +156,12 @@ grep -qx 'exit 0' "$work/screen/trace.txt" || fail "the trace does not end with 
 # ---- The key script is read first, then the real keyboard takes over; Q and Y end the run.
 mkdir "$work/script"
 start_vexaplot script NOTITLE --keys "x" --seed 5 --trace trace.txt --scale 1
+# The size is read first: the keys below end the run, and the window may be gone at once.
+geometry=$(xdotool getwindowgeometry "$app_window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "640x480" ] || fail "window is $geometry with --scale 1, expected 640x480"
 # Typed ahead in one burst, as soon as the window shows: keys waiting in the event queue when
 # the program starts to wait must be read without waiting for one more.
 xdotool key --delay 0 q KP_Enter n space q Return y
-geometry=$(xdotool getwindowgeometry "$app_window" | sed -n 's/.*Geometry: //p')
-[ "$geometry" = "640x480" ] || fail "window is $geometry with --scale 1, expected 640x480"
 wait_vexaplot
 [ "$app_rc" -eq 0 ] || fail "Q and Y: exit code $app_rc, expected 0"
 grep -q '^Thank you for using VEXAPLOT' "$work/script.out" || fail "no closing notice after Q and Y"

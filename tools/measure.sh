@@ -45,8 +45,11 @@ summary_ms() {
 
 # ---- (a) start to the first presented frame ------------------------------------------------
 
+# -noreset: by default Xvfb resets itself (and compiles its keymap again) each time its last
+# client goes, so each run would also time the server cleaning up after the run before, some
+# 35 ms here. A desktop's server, with its other clients, never does that between two starts.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
