@@ -79,6 +79,19 @@ inline bool Encode(double value, uint8_t& e, uint64_t& field) {
   return true;
 }
 
+// The exponent byte and field of a double that is a Real48 value exactly (as Decode and Round
+// give them): what Encode gives, without its rounding and range tests.
+inline void EncodeExact(double value, uint8_t& e, uint64_t& field) {
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  if ((bits << 1) == 0) {  // either zero
+    e = 0;
+    field = 0;
+    return;
+  }
+  e = static_cast<uint8_t>(((bits >> 52) & 0x7FF) - 1023 + Bias);
+  field = ((bits >> DroppedBits) & FractionMask) | (bits >> 63) << FractionBits;
+}
+
 // Rounds value to the Real48 that Encode gives and hands that back as a double: the same
 // number as Decode after Encode, by the same rule, on the double's bits in a few steps
 // (the range tested before rounding, ties to even). False, and out untouched, above the

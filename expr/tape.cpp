@@ -232,6 +232,9 @@ void EvaluateEquation(TokenList& list, double x) {
     return;
   }
   int count = tape->count;
-  SetNumber(list.At[0], value);  // exact: value is a Real48
+  uint8_t e = 0;
+  uint64_t field = 0;
+  real48::EncodeExact(value, e, field);
+  SetNumberBytes(list.At[0], e, field);
   for (int p = 1; p < count; ++p) SetOperator(list.At[p], tkBlank);
 }

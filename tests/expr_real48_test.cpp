@@ -137,6 +137,11 @@ TEST(Real48, RoundOnTheDoubleAgreesWithEncodeAndDecode) {
     }
     double decoded = Real48ToDouble(r);
     ASSERT_EQ(std::memcmp(&rounded, &decoded, sizeof rounded), 0) << v << ": " << rounded << " vs " << decoded;
+    // And what Round gives is written back as the bytes Encode gave.
+    uint8_t e = 0xEE;
+    uint64_t field = 0xEE;
+    real48::EncodeExact(rounded, e, field);
+    EXPECT_EQ(Hex(real48::Pack(e, field)), Hex(r)) << v;
   };
   const double inf = std::numeric_limits<double>::infinity();
   for (double v : {0.0, -0.0, 1.0, -1.0, 0.1, MaxReal48, -MaxReal48, MinReal48, -MinReal48,
