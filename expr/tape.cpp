@@ -160,10 +160,15 @@ bool ReplayTape(Tape& tape, double x, double& out) {
     return true;
   }
   double r = 0;
+  int previous = -1;  // the slot of r: a step on the one before it takes r from the register
   for (const TapeStep* s = tape.step; s != tape.step + steps; ++s) {
-    if (!StepValue(s->code, s->function, value[s->a], value[s->b], value[s->c], r) || !real48::Round(r, r)) return false;
+    double a = s->a == previous ? r : value[s->a];
+    double b = s->b == previous ? r : value[s->b];
+    double c = s->c == previous ? r : value[s->c];
+    if (!StepValue(s->code, s->function, a, b, c, r) || !real48::Round(r, r)) return false;
     if (s->negate) r = 0.0 - r;
     value[s->result] = r;
+    previous = s->result;
   }
   out = r;  // every step leads to the value, so the last one makes it
   return true;
