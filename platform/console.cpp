@@ -49,6 +49,10 @@ void TakeQueuedShots() {
 
 }  // namespace
 
+void ShowBkColorChange() {
+  if (gWindowOpen) WindowPresent();
+}
+
 void PushKey(int code) { gKeys.push_back({code, {}}); }
 
 bool LoadKeyScript(std::string_view script, std::string& error) {

@@ -101,6 +101,7 @@ int GetColor() { return gGraphics.colour; }
 void SetBkColor(int colour) {
   gGraphics.bkColour = colour & 15;
   TraceEvent("bkcolor " + std::to_string(gGraphics.bkColour));
+  ShowBkColorChange();
 }
 
 int CurrentBkColor() { return gGraphics.bkColour; }

@@ -33,5 +33,8 @@ void RenderText(int x, int y, std::string_view text);
 std::string Cp437ToUtf8(std::string_view text);
 char32_t Cp437ToUnicode(unsigned char code);
 
+// A new background colour shows at once: in a window, the screen is presented now.
+void ShowBkColorChange();
+
 // Keys waiting to be returned by ReadKey, in the order typed.
 void PushKey(int code);

@@ -50,6 +50,10 @@ void Beep() {
   NoSound();
 }
 
+void ReadAnyKey() {
+  if (ReadKey() == 0) ReadKey();
+}
+
 InputLine ReadEquationLine(int x) {
   InputLine line;
   DrawCursor(x, LightGray);
@@ -194,5 +198,5 @@ void ShowParseError() {
   int index = (ParseError >= 1 && ParseError <= 4) ? ParseError - 1 : 4;
   OutTextXY(10, 430, kMessages[index]);
   OutTextXY(10, 445, "Please press any key to try again.");
-  ReadKey();
+  ReadAnyKey();
 }

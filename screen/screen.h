@@ -48,3 +48,5 @@ char UpperCase(int key);       // a-z to capitals, everything else unchanged
 std::string UpperCaseWord(std::string_view text);
 void ShowParseError();
 void Beep();
+// Waits for one key of any kind; the second code of a cursor or function key goes with it.
+void ReadAnyKey();

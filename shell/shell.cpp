@@ -208,14 +208,16 @@ bool ConfirmQuit() {
   DrawText(10, 430, LightGray, "Are you sure you want to quit? (Y/N)");
   int key;
   for (;;) {
-    key = UpperCase(ReadKey());
+    int raw = ReadKey();
+    if (raw == 0) ReadKey();  // a cursor or function key beeps once, its scan code dropped
+    key = raw == 0 ? 0 : UpperCase(raw);
     if (key == 'Y' || key == 'N') break;
     Beep();
   }
   if (key == 'N') {
     DrawText(352, 430, LightBlue, "N");
     DrawText(10, 445, LightGray, "Please press any key to return.");
-    ReadKey();
+    ReadAnyKey();
   }
   ClearMessageArea();
   return key == 'Y';

@@ -55,6 +55,16 @@ TEST(Quit, NoReturnsWithLightBlueNAndOtherKeysBeep) {
   EXPECT_EQ(run.out.find("Thank you"), std::string::npos);
 }
 
+TEST(Quit, CursorKeysBeepOnceAndLeaveNoScanCodeBehind) {
+  // Up (72) and Down (80) would read as H and P if their second codes were left queued.
+  RunResult run = RunVexaplot({"NOTITLE"}, " Q\n{UP}N{DOWN}");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.TraceWith("beep").size(), 1u);
+  EXPECT_TRUE(run.HasTrace("text 352 430 9 default h 1 N"));
+  EXPECT_FALSE(run.HasTrace("text 55 385 7 sansserif h 1 P"));
+  EXPECT_FALSE(run.HasTrace("text 55 385 7 sansserif h 1 H"));
+}
+
 TEST(CommandLine, BadOptionsExitTwoBeforeAnyWindow) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"--bogus"}, {"--keys"}, {"--seed", "x"}, {"--scale", "9"}, {"--keys", "{NOPE}"}}) {

@@ -6,7 +6,7 @@ packages=(
   console-setup-linux hershey-fonts-data
   googletest libgtest-dev libbenchmark-dev libmuparser-dev
   clang libclang-rt-dev
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps imagemagick libx11-dev
   gnuplot-nox hyperfine time
 )
 missing=()

@@ -1,4 +1,0 @@
-// Placeholder until the help screens land.
-#include "help/help.h"
-
-void ShowHelp() {}

@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The real window under Xvfb: start-up without a display, the working screen at its zoom,
+# keys from the X keyboard, F12 screenshots, key script then keyboard, and closing the window.
+# Usage: bash window_test.sh path/to/vexaplot   (KEEP_WORK=1 keeps the work directory for a look)
+set -eEuo pipefail
+
+vexaplot=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+started=()  # processes this script started, ended on the way out
+
+cleanup() {
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'fail "line $LINENO: a command failed"' ERR
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/*.out "$work"/*.err "$work"/xvfb.log; do
+    [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
+  done
+  exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local limit=$1
+  shift
+  local tries=$((limit * 10))
+  while ! "$@" 2>/dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# The key codes of a trace, one line, in the order ReadKey returned them.
+trace_keys() { { grep '^key ' "$1" || true; } | cut -d' ' -f2 | tr '\n' ' ' | sed 's/ $//'; }
+
+# The colours of pixels of a PNG as RRGGBB, one word each: pixels FILE X,Y ...
+pixels() {
+  local file=$1 format=""
+  shift
+  for p in "$@"; do format+="%[hex:p{$p}] "; done
+  convert "$file" -format "$format" info: | sed 's/ $//'
+}
+
+# ---- Without a display start-up ends at once with the reason and exit code 1.
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+  timeout 30 "$vexaplot" NOTITLE --keys "qy" >"$work/nodisplay.out" 2>"$work/nodisplay.err") && rc=0 || rc=$?
+[ "$rc" -eq 1 ] || fail "without a display: exit code $rc, expected 1"
+grep -q '^Graphics init error: .' "$work/nodisplay.out" || fail "without a display: no 'Graphics init error: ' line"
+
+# ---- Our own X server and the close request a window manager would send.
+cc -O1 -o "$work/close_window" "$here/close_window.c" -lX11 || fail "cannot build the close helper"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+started+=($!)
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+wait_for 10 timeout 5 xdotool getmouselocation >/dev/null || fail "Xvfb does not answer on $DISPLAY"
+
+# Starts vexaplot in $work/$1 with the remaining arguments; sets app_pid and app_window.
+start_vexaplot() {
+  local dir="$work/$1"
+  shift
+  (cd "$dir" && exec timeout 90 "$vexaplot" "$@" >"$dir.out" 2>"$dir.err") &
+  app_pid=$!
+  started+=("$app_pid")
+  app_window=$(timeout 30 xdotool search --sync --onlyvisible --name '^VEXAPLOT$' | head -n1) || true
+  [ -n "$app_window" ] || fail "no window titled VEXAPLOT appeared"
+  timeout 10 xdotool windowfocus --sync "$app_window" || fail "the window does not take the keyboard focus"
+}
+
+# Waits for vexaplot to end by itself; sets app_rc.
+wait_vexaplot() {
+  local tries=300
+  while kill -0 "$app_pid" 2>/dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "vexaplot did not end"
+    sleep 0.1
+  done
+  wait "$app_pid" && app_rc=0 || app_rc=$?
+}
+
+# ---- The working screen, the keyboard, screenshots and closing the window.
+mkdir "$work/screen"
+echo "not ours" >"$work/screen/vexaplot-001.png"  # a file F12 must not overwrite
+start_vexaplot screen NOTITLE --trace trace.txt
+
+# The largest whole zoom that fits 1280 x 1024 is 2.
+geometry=$(xdotool getwindowgeometry "$app_window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "1280x960" ] || fail "window is $geometry, expected 1280x960 (zoom 2)"
+
+xdotool key --delay 30 a                 # the welcome wait
+xdotool type --delay 30 'x^2'
+xdotool key --delay 30 BackSpace Left Home Delete F1 F10 KP_Home Tab Escape F11 F11
+sleep 1  # let the program handle the keys before the screen is taken
+
+# F12 writes the next free numbered file. The capture of the window must be that picture
+# zoomed 2 times, pixel for pixel; if the program was still drawing, take both again.
+shot=2
+matched=no
+while [ "$shot" -le 6 ]; do
+  name=$(printf 'vexaplot-%03d.png' "$shot")
+  xdotool key F12
+  wait_for 10 test -s "$work/screen/$name" || fail "F12 did not write $name"
+  sleep 0.2
+  timeout 20 import -window "$app_window" "$work/capture.png" || fail "cannot capture the window"
+  convert "$work/screen/$name" -scale 200% "$work/zoomed.png"
+  diff=$(compare -metric AE "$work/zoomed.png" "$work/capture.png" null: 2>&1) || true
+  if [ "$diff" = "0" ]; then matched=yes; break; fi
+  shot=$((shot + 1))
+done
+[ "$matched" = yes ] || fail "the window does not show the screenshot at zoom 2 (last difference: $diff pixels)"
+[ "$(cat "$work/screen/vexaplot-001.png")" = "not ours" ] || fail "F12 overwrote an existing file"
+
+# The working screen: the thick White frames and separators, black inside, the hatch outside.
+png="$work/screen/$name"
+white=(165,47 165,48 165,49 2,200 3,200 4,200 489,150 490,150 491,150 500,248 360,215 360,220
+       300,381 300,382 300,383 300,419 300,420 300,421 625,300 626,300 512,20)
+for p in "${white[@]}"; do
+  [ "$(pixels "$png" "$p")" = "FFFFFF" ] || fail "pixel $p is $(pixels "$png" "$p"), expected White"
+done
+for p in 6,360 6,440 300,395 300,470; do
+  [ "$(pixels "$png" "$p")" = "000000" ] || fail "pixel $p is $(pixels "$png" "$p"), expected Black"
+done
+# An 8 x 8 block right of the frames, aligned to the pattern: one of the three DarkGray hatches.
+block=$(convert "$png" -crop 8x8+632+200 +repage -depth 8 gray:- | od -An -v -tu1 |
+        tr -s ' \n' '\n' | sed '/^$/d' | sed 's/^85$/1/' | tr -d '\n')
+hatch=""
+for pattern in "FF FF 00 00 FF FF 00 00" "E0 C1 83 07 0E 1C 38 70" "F0 78 3C 1E 0F 87 C3 E1"; do
+  bits=""
+  for byte in $pattern; do
+    for ((bit = 7; bit >= 0; bit--)); do bits+=$(((0x$byte >> bit) & 1)); done
+  done
+  if [ "$bits" = "$block" ]; then hatch=$pattern; fi
+done
+[ -n "$hatch" ] || fail "no DarkGray hatch at (632, 200): $block"
+
+"$work/close_window" "$app_window" || fail "cannot ask the window to close"
+wait_vexaplot
+[ "$app_rc" -eq 0 ] || fail "closing the window: exit code $app_rc, expected 0"
+grep -q '^Thank you for using VEXAPLOT' "$work/screen.out" || fail "no closing notice after closing the window"
+
+# Characters from text input, Enter/Backspace/Tab/Esc, the two-code keys (Num Lock off: the
+# keypad is the cursor block); F11 and F12 never reach the program.
+expected="97 120 94 50 8 0 75 0 71 0 83 0 59 0 68 0 71 9 27"
+got=$(trace_keys "$work/screen/trace.txt")
+[ "$got" = "$expected" ] || fail "keys read: '$got', expected '$expected'"
+grep -qx 'exit 0' "$work/screen/trace.txt" || fail "the trace does not end with exit 0"
+
+# ---- The key script is read first, then the real keyboard takes over; Q and Y end the run.
+mkdir "$work/script"
+start_vexaplot script NOTITLE --keys "x" --seed 5 --trace trace.txt --scale 1
+# Typed ahead in one burst, as soon as the window shows: keys waiting in the event queue when
+# the program starts to wait must be read without waiting for one more.
+xdotool key --delay 0 q KP_Enter n space q Return y
+geometry=$(xdotool getwindowgeometry "$app_window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "640x480" ] || fail "window is $geometry with --scale 1, expected 640x480"
+wait_vexaplot
+[ "$app_rc" -eq 0 ] || fail "Q and Y: exit code $app_rc, expected 0"
+grep -q '^Thank you for using VEXAPLOT' "$work/script.out" || fail "no closing notice after Q and Y"
+expected="120 113 13 110 32 113 13 121"
+got=$(trace_keys "$work/script/trace.txt")
+[ "$got" = "$expected" ] || fail "keys read: '$got', expected '$expected'"
+
+echo "window test passed (hatch $hatch)"
