@@ -153,6 +153,12 @@ std::vector<std::string> LastPanel(const RunResult& run) {
   return rows;
 }
 
+// Whether some drawn text holds fragment.
+bool ShowsText(const RunResult& run, const std::string& fragment) {
+  for (const std::string& line : run.TraceWith("text ")) if (line.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
 // Slot k of a saved file.
 const uint8_t* SavedSlot(const Bytes& file, int k) { return file.data() + kSlotSize * (k - 1); }
 
@@ -237,10 +243,8 @@ TEST(ConfigLoad, HandmadeFileFillsPanelAndGridAtStartUp) {
   const std::vector<std::string> rows = {"text 372 271 14 default h 1 Y=X^2", "text 372 286 11 default h 1 X≥5"};
   EXPECT_EQ(LastPanel(run), rows);
   // Neither the title nor the welcome banner was shown.
-  for (const std::string& line : run.trace) {
-    EXPECT_EQ(line.find("presents"), std::string::npos);
-    EXPECT_EQ(line.find("welcomes you to"), std::string::npos);
-  }
+  EXPECT_FALSE(ShowsText(run, "presents"));
+  EXPECT_FALSE(ShowsText(run, "welcomes you to"));
   // Window 0..20 by -5..5 with the stored scales 16 and 32: grid lines every 16 columns
   // and every 32 rows, the X axis at row 210, and no Y axis since XMin is not below 0.
   EXPECT_EQ(run.Pixel(21, 60), 7);
@@ -274,6 +278,8 @@ TEST(ConfigLoad, StartUpWords) {
     EXPECT_EQ(run.HasTrace(kLoaded), c.loads) << what;
     EXPECT_EQ(run.HasTrace(kLoading), c.loads) << what;
     EXPECT_TRUE(run.TraceWith("text 10 445 4 ").empty()) << what;
+    EXPECT_EQ(ShowsText(run, "welcomes you to"), !c.loads) << what;
+    EXPECT_EQ(ShowsText(run, "presents"), !c.loads && c.words[0] != "NOTITLE") << what;
     // Without a load the default window is in place: the Y axis at column 165.
     EXPECT_EQ(run.Pixel(165, 60), c.loads ? 7 : 9) << what;
   }
@@ -288,6 +294,8 @@ TEST(ConfigLoad, RefusedFileAtStartUpFallsBackToTheDefaultWindow) {
   EXPECT_FALSE(run.HasTrace(kLoaded));
   EXPECT_EQ(run.Pixel(165, 60), 9);
   EXPECT_EQ(run.Pixel(100, 210), 9);
+  EXPECT_FALSE(ShowsText(run, "presents"));
+  EXPECT_TRUE(ShowsText(run, "welcomes you to"));
   // The second key went to the welcome wait; the program then took X as an equation.
   EXPECT_EQ(LastPanel(run), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
 }
