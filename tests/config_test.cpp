@@ -373,11 +373,15 @@ TEST(ConfigLoad, RefusedFilesChangeNothing) {
     EXPECT_TRUE(r.HasTrace(ErrorLine("File is shorter than 4966 bytes"))) << size;
     expectUnchanged(r, dir, std::to_string(size) + " bytes");
   }
-  std::string dir = DirWith({{"START.VXP", start.bytes}});
-  ASSERT_EQ(mkdir((dir + "/BAD.VXP").c_str(), 0755), 0);
-  RunResult r = run(dir, "BAD");
-  EXPECT_TRUE(r.HasTrace(ErrorLine("File cannot be read")));
-  expectUnchanged(r, dir, "a directory");
+  // Names that open but hold no plain file; a pipe must not make the program wait.
+  for (bool pipe : {false, true}) {
+    std::string dir = DirWith({{"START.VXP", start.bytes}});
+    std::string bad = dir + "/BAD.VXP";
+    ASSERT_EQ(pipe ? mkfifo(bad.c_str(), 0644) : mkdir(bad.c_str(), 0755), 0);
+    RunResult r = run(dir, "BAD");
+    EXPECT_TRUE(r.HasTrace(ErrorLine("File cannot be read")));
+    expectUnchanged(r, dir, pipe ? "a pipe" : "a directory");
+  }
 }
 
 TEST(ConfigLoad, FreeSlotsThatAreNotEmptyAreEmptiedKeepingTheirColour) {
@@ -492,7 +496,9 @@ TEST(PrintConfig, RefusedFilesGetOneLineAndExitOne) {
       {"CUT.VXP", "File is shorter than 4966 bytes"},
       {"NONE.VXP", "File cannot be read (No such file or directory)"},
       {"", "File cannot be read (Is a directory)"},
+      {"PIPE.VXP", "File cannot be read (not a plain file)"},  // and no wait for a writer
   };
+  ASSERT_EQ(mkfifo((dir + "/PIPE.VXP").c_str(), 0644), 0);
   for (const Case& c : cases) {
     std::string path = dir + "/" + c.file;
     RunResult run = RunVexaplot({"--print-config", path}, "", false);
