@@ -89,8 +89,8 @@ int WriteAll(int fd, const uint8_t* data, size_t size) {
 
 // Creates a new temporary file next to path; gives its descriptor (or -1 with errno set).
 int CreateTemporaryFile(const std::string& path, std::string& temporary) {
-  std::string base = DirectoryOf(path) + "." + path.substr(DirectoryOf(path).size()) + "." +
-                     std::to_string(getpid()) + ".";
+  std::string directory = DirectoryOf(path);
+  std::string base = directory + "." + path.substr(directory.size()) + "." + std::to_string(getpid()) + ".";
   for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
     temporary = base + std::to_string(attempt);
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
