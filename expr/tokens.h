@@ -1,7 +1,12 @@
 // Token lists: the one form of an equation, in typed order, with implied products explicit.
+// Also what the engine offers the rest of the program: tokenizing, validating, evaluating,
+// the number functions and the texts of tokens and parse errors.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "config/real48.h"
@@ -14,6 +19,40 @@ enum TokenCode : uint8_t {
   tkSqrt, tkLog, tkSin, tkCos, tkTan, tkCot, tkSec, tkCsc, tkArcCos, tkArcSin, tkArcTan,
   tkNegate, tkExp, tkAbs, tkLn, tkBlank
 };
+inline constexpr int TokenCodeCount = tkBlank + 1;  // codes 0..23
+
+// What the equations panel writes for each code, in code page 437 ("\xFB" is the root sign).
+// A function token stands for its name with the opening parenthesis.
+inline constexpr std::array<std::string_view, TokenCodeCount> TokenDisplayTexts = {
+    "X",       // tkX
+    "^",       // tkPower
+    "+",       // tkPlus
+    "-",       // tkMinus
+    "*",       // tkTimes
+    "/",       // tkDivide
+    "(",       // tkLeftParen
+    ")",       // tkRightParen
+    "\xFB(",   // tkSqrt
+    "LOG(",    // tkLog
+    "SIN(",    // tkSin
+    "COS(",    // tkCos
+    "TAN(",    // tkTan
+    "COT(",    // tkCot
+    "SEC(",    // tkSec
+    "CSC(",    // tkCsc
+    "ARCCOS(", // tkArcCos
+    "ARCSIN(", // tkArcSin
+    "ARCTAN(", // tkArcTan
+    "-",       // tkNegate
+    "EXP(",    // tkExp
+    "ABS(",    // tkAbs
+    "LN(",     // tkLn
+    "",        // tkBlank
+};
+// The display text of any code byte; codes past tkBlank (only in damaged lists) show nothing.
+inline std::string_view TokenDisplayText(uint8_t code) {
+  return code < TokenCodeCount ? TokenDisplayTexts[code] : std::string_view();
+}
 
 inline constexpr uint8_t OperatorKind = 1;  // Kind of an operator token
 inline constexpr uint8_t NumberKind = 0;    // Kind of a number token
@@ -34,13 +73,112 @@ static_assert(sizeof(TokenList) == 700);
 
 extern const Real48 PiValue;  // the number stored for PI
 
+// Code classes, as bit sets over the codes 0..23.
+constexpr uint32_t CodeSet(std::initializer_list<uint8_t> codes) {
+  uint32_t set = 0;
+  for (uint8_t code : codes) set |= 1u << code;
+  return set;
+}
+inline constexpr uint32_t OpeningTokens =  // tkLeftParen and every function token
+    CodeSet({tkLeftParen, tkSqrt, tkLog, tkSin, tkCos, tkTan, tkCot, tkSec, tkCsc, tkArcCos,
+             tkArcSin, tkArcTan, tkExp, tkAbs, tkLn});
+inline constexpr uint32_t BinaryOperators = CodeSet({tkPower, tkPlus, tkMinus, tkTimes, tkDivide});
+
+// A token is an operator only by its Kind; a number's bytes never make it one.
+inline bool IsOperatorToken(const Token& token, uint8_t code) {
+  return token.Kind == OperatorKind && token.Data[0] == code;
+}
+inline bool IsNumberToken(const Token& token) { return token.Kind == NumberKind; }
+inline bool IsOperandToken(const Token& token) { return IsNumberToken(token) || IsOperatorToken(token, tkX); }
+inline bool IsInClass(const Token& token, uint32_t codeClass) {
+  return token.Kind == OperatorKind && token.Data[0] < 32 && ((codeClass >> token.Data[0]) & 1u) != 0;
+}
+inline bool IsOpeningToken(const Token& token) { return IsInClass(token, OpeningTokens); }
+inline bool IsBinaryOperator(const Token& token) { return IsInClass(token, BinaryOperators); }
+
+// Token bytes are always written, and read, in the same three pieces: Kind with the byte
+// after it, the next four bytes, the last byte. A read then never straddles two writes, which
+// keeps the evaluator's write-then-read steps fast.
+
+// Writes an operator token: Kind and Code only, the other 5 bytes stay as they were.
+inline void SetOperator(Token& token, uint8_t code) {
+  uint16_t head = static_cast<uint16_t>(OperatorKind | code << 8);
+  std::memcpy(&token, &head, sizeof head);
+}
+// Writes a number token holding the Real48 exponent byte e and 40-bit field.
+inline void SetNumberBytes(Token& token, uint8_t e, uint64_t field) {
+  uint16_t head = static_cast<uint16_t>(NumberKind | e << 8);
+  uint32_t low = static_cast<uint32_t>(field);
+  std::memcpy(&token, &head, sizeof head);
+  std::memcpy(&token.Data[1], &low, sizeof low);
+  token.Data[5] = static_cast<uint8_t>(field >> 32);
+}
+// The 40-bit field of a number token (sign and fraction).
+inline uint64_t NumberField(const Token& token) {
+  uint32_t low;
+  std::memcpy(&low, &token.Data[1], sizeof low);
+  return low | uint64_t{token.Data[5]} << 32;
+}
+// Copies a whole token.
+inline void CopyToken(Token& to, const Token& from) {
+  uint16_t head;
+  uint32_t middle;
+  std::memcpy(&head, &from, sizeof head);
+  std::memcpy(&middle, &from.Data[1], sizeof middle);
+  uint8_t last = from.Data[5];
+  std::memcpy(&to, &head, sizeof head);
+  std::memcpy(&to.Data[1], &middle, sizeof middle);
+  to.Data[5] = last;
+}
+// Writes a number token holding value.
+void SetNumber(Token& token, const Real48& value);
+// Rounds value to Real48 and writes it as a number token; gives false and leaves the token
+// alone when value is beyond the Real48 range (a too small value is written as 0).
+inline bool SetNumber(Token& token, double value) {
+  uint8_t e = 0;
+  uint64_t field = 0;
+  if (!real48::Encode(value, e, field)) return false;
+  SetNumberBytes(token, e, field);
+  return true;
+}
+// The Real48 of a number token (assumes IsNumberToken).
+Real48 TokenReal(const Token& token);
+// The value of a number token (assumes IsNumberToken).
+inline double TokenNumber(const Token& token) { return real48::Decode(token.Data[0], NumberField(token)); }
+
+// Copies positions 1 .. count + 1 of stored (its tokens and the tkBlank after them) into
+// work, for one evaluation: the plotters' copy per column. Every later position of work must
+// already hold tkBlank: InitTokenList it once, then give it only copies of lists at most
+// this long and EvaluateEquation, which writes nothing past the count of its list.
+inline void CopyForEvaluation(const TokenList& stored, int count, TokenList& work) {
+  int used = count < TokenListSize ? count + 1 : TokenListSize;
+  for (int i = 0; i < used; ++i) CopyToken(work.At[i], stored.At[i]);
+}
+
 // Writes tkBlank operator tokens into positions 1..100; the other bytes are not touched.
 void InitTokenList(TokenList& list);
-// The tokens before the first tkBlank operator (0..99).
+// The tokens before the first tkBlank operator (0..99; 100 for a list without any).
 int CountTokens(const TokenList& list);
+
 // Builds list from the first InputLength characters of line, then validates it.
 // Sets ParseError (0 = accepted); the caller sets it to 0 first.
 void TokenizeEquation(std::string_view line, TokenList& list);
+// Checks a built list by the four rules in order; sets ParseError to the code of the first
+// that fails (2..5) and leaves it unchanged when the list passes. Never changes the list.
+void ValidateEquation(const TokenList& list);
 // Reduces list in place to one number at x, left in position 1; sets EvalError when the
-// expression is undefined there (never clears it).
+// expression is undefined there (never clears it). Allocates nothing; list must have
+// passed ValidateEquation.
 void EvaluateEquation(TokenList& list, double x);
+
+// The number functions. Each sets EvalError where it has no value (never clears it) and then
+// gives 0; the caller applies the Real48 range rule when it stores the result in a token.
+// a^b: e^(b ln a), with the sign rule of a negative base and 0^b only for b > 0.
+double RealPower(double a, double b);
+// base^(n/m) for a typed fraction: real odd roots of negative bases.
+double FractionPower(double base, double n, double m);
+// The function of an opening token at v (tkLeftParen gives v itself).
+double ApplyFunction(uint8_t code, double v);
+
+// The message of a parse error code 1..5; empty for any other code.
+std::string_view ParseErrorMessage(uint8_t code);

@@ -119,6 +119,8 @@ bool StartSession(const SessionOptions& options, std::string& error) {
 
 bool IsHeadless() { return gOptions.headless; }
 
+bool Tracing() { return gTrace != nullptr; }
+
 void TraceEvent(std::string_view line) {
   if (gTrace == nullptr) return;
   std::fwrite(line.data(), 1, line.size(), gTrace);

@@ -119,6 +119,7 @@ void SetTextStyle(int font, int direction, int size) {
   gGraphics.font = font;
   gGraphics.direction = direction == VertDir ? VertDir : HorizDir;
   gGraphics.charSize = size;
+  gGraphics.userCharSize = false;
 }
 
 void SetUserCharSize(int multX, int divX, int multY, int divY) {
@@ -126,6 +127,7 @@ void SetUserCharSize(int multX, int divX, int multY, int divY) {
   gGraphics.userDivX = divX > 0 ? divX : 1;
   gGraphics.userMultY = multY;
   gGraphics.userDivY = divY > 0 ? divY : 1;
+  gGraphics.userCharSize = true;
 }
 
 void SetTextJustify(int horiz, int vert) {
@@ -174,7 +176,7 @@ void Bar3D(int x1, int y1, int x2, int y2, int, bool) {
 void OutTextXY(int x, int y, std::string_view text) {
   static constexpr const char* kFontNames[] = {"default", "triplex", "default", "sansserif"};
   const char* fontName = (gGraphics.font >= 0 && gGraphics.font <= 3) ? kFontNames[gGraphics.font] : "default";
-  TraceEvent("text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(gGraphics.colour) + " " +
+  if (Tracing()) TraceEvent("text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(gGraphics.colour) + " " +
              fontName + " " + (gGraphics.direction == VertDir ? "v" : "h") + " " + std::to_string(gGraphics.charSize) +
              " " + Cp437ToUtf8(text));
   RenderText(x, y, text);

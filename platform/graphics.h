@@ -39,10 +39,15 @@ void SetBkColor(int colour);
 void SetLineStyle(int style, unsigned pattern, int width);
 void SetFillStyle(int pattern, int colour);
 void SetTextStyle(int font, int direction, int size);
+// Stroked text from now on is the normal size (4) scaled by multX/divX across and multY/divY
+// down, until the next SetTextStyle.
 void SetUserCharSize(int multX, int divX, int multY, int divY);
 void SetTextJustify(int horiz, int vert);
 // Text is in code page 437; only the strokes or set bits are drawn.
 void OutTextXY(int x, int y, std::string_view text);
+// Pixels the text takes along and across its reading direction in the current font and size.
+int TextWidth(std::string_view text);
+int TextHeight(std::string_view text);
 void Line(int x1, int y1, int x2, int y2);
 void Bar(int x1, int y1, int x2, int y2);
 void Bar3D(int x1, int y1, int x2, int y2, int depth, bool top);

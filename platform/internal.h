@@ -20,6 +20,7 @@ struct GraphicsState {
   int horizJustify = LeftText;
   int vertJustify = TopText;
   int userMultX = 1, userDivX = 1, userMultY = 1, userDivY = 1;
+  bool userCharSize = false;   // the user factors replace the size, from SetUserCharSize to the next SetTextStyle
   int lastError = 0;           // what GraphResult reports
 };
 

@@ -28,6 +28,7 @@ bool IsHeadless();
 
 // Appends one line to the trace when tracing is on.
 void TraceEvent(std::string_view line);
+bool Tracing();  // whether a trace is being written
 
 // Called when the user closes the window; it must end the run.
 void SetCloseHandler(void (*handler)());

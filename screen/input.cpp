@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "expr/tokens.h"
 #include "platform/graphics.h"
 #include "platform/session.h"
 #include "screen/screen.h"
@@ -185,18 +186,10 @@ void ReadNumber(int x, int y, double& value) {
 }
 
 void ShowParseError() {
-  static constexpr const char* kMessages[] = {
-      "Error #1: Illegal Input Error",
-      "Error #2: Missing Constant or Variable Error",
-      "Error #3: Matching Parentheses Error",
-      "Error #4: Dangling Operator Error",
-      "Error #5: Fractional Power Error",
-  };
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(Red);
   Beep();
-  int index = (ParseError >= 1 && ParseError <= 4) ? ParseError - 1 : 4;
-  OutTextXY(10, 430, kMessages[index]);
+  OutTextXY(10, 430, ParseErrorMessage(ParseError >= 1 && ParseError <= 4 ? ParseError : uint8_t{5}));
   OutTextXY(10, 445, "Please press any key to try again.");
   ReadAnyKey();
 }

@@ -1,0 +1,29 @@
+# The font tables: generated at build time from Debian's console-setup-linux (8 x 8 VGA font)
+# and hershey-fonts-data (stroke fonts) packages, and compiled into vexacore.
+set(VEXAPLOT_CONSOLE_FONT /usr/share/consolefonts/Uni2-VGA8.psf.gz CACHE FILEPATH
+    "8 x 8 PSF console font with a Unicode table (package console-setup-linux)")
+set(VEXAPLOT_TRIPLEX_FONT /usr/share/hershey-fonts/rowmant.jhf CACHE FILEPATH
+    "Hershey font drawn as TriplexFont (package hershey-fonts-data)")
+set(VEXAPLOT_SANSSERIF_FONT /usr/share/hershey-fonts/futural.jhf CACHE FILEPATH
+    "Hershey font drawn as SansSerifFont (package hershey-fonts-data)")
+foreach(font VEXAPLOT_CONSOLE_FONT VEXAPLOT_TRIPLEX_FONT VEXAPLOT_SANSSERIF_FONT)
+  if(NOT EXISTS ${${font}})
+    message(FATAL_ERROR "${font}: ${${font}} is missing; install console-setup-linux and hershey-fonts-data "
+                        "(tools/setup.sh) or set ${font}")
+  endif()
+endforeach()
+
+find_package(ZLIB REQUIRED)
+add_executable(fontgen ${CMAKE_SOURCE_DIR}/tools/fontgen.cpp ${CMAKE_SOURCE_DIR}/platform/cp437.cpp)
+target_include_directories(fontgen PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(fontgen PRIVATE ${VEXAPLOT_WARNINGS})
+target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
+
+set(VEXAPLOT_FONT_TABLES ${VEXAPLOT_GENERATED_DIR}/font_tables.cpp)
+add_custom_command(
+  OUTPUT ${VEXAPLOT_FONT_TABLES}
+  COMMAND fontgen ${VEXAPLOT_CONSOLE_FONT} ${VEXAPLOT_TRIPLEX_FONT} ${VEXAPLOT_SANSSERIF_FONT} ${VEXAPLOT_FONT_TABLES}
+  DEPENDS fontgen ${VEXAPLOT_CONSOLE_FONT} ${VEXAPLOT_TRIPLEX_FONT} ${VEXAPLOT_SANSSERIF_FONT}
+  COMMENT "Generating the font tables"
+  VERBATIM)
+target_sources(vexacore PRIVATE ${VEXAPLOT_FONT_TABLES})

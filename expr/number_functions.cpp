@@ -1,0 +1,100 @@
+// The number functions: powers, fraction powers and the functions of the opening tokens.
+#include <cmath>
+
+#include "expr/tokens.h"
+#include "state/state.h"
+
+namespace {
+
+// The Real48 constants of the functions, exactly as the format holds them.
+const double HalfPiTyped = Real48ToDouble({{0x81, 0x92, 0xA2, 0xDA, 0x0F, 0x49}});  // 1.570796327
+const double HalfPi = Real48ToDouble({{0x81, 0x21, 0xA2, 0xDA, 0x0F, 0x49}});       // pi/2, nearest
+const double PiTyped = Real48ToDouble({{0x82, 0x92, 0xA2, 0xDA, 0x0F, 0x49}});      // 3.141592654
+const double Ten = Real48ToDouble({{0x84, 0x00, 0x00, 0x00, 0x00, 0x20}});          // 10
+
+// Sets EvalError and gives the value a failed function returns.
+double Undefined() {
+  EvalError = true;
+  return 0;
+}
+
+// The whole part of v (toward zero) is odd. A whole number too large to hold a units digit
+// is a multiple of two in binary, so it counts as even by itself.
+bool WholePartIsOdd(double v) { return std::fmod(std::trunc(v), 2.0) != 0.0; }
+
+inline constexpr double WholePowerLimit = 8;  // whole exponents up to this are multiplied out
+
+// e^(b ln a) for a > 0. A small whole exponent is multiplied out instead: the same number,
+// with less rounding error than through ln and e^, and without their cost on the curves'
+// squares and cubes. Within the limit a^b and 1/a^|b| stay in double range for every Real48 a.
+double PositivePower(double a, double b) {
+  if (b == std::trunc(b) && std::fabs(b) <= WholePowerLimit) {
+    int count = static_cast<int>(std::fabs(b));
+    double power = 1;
+    for (double square = a; count > 0; count >>= 1, square *= square)
+      if ((count & 1) != 0) power *= square;
+    return b < 0 ? 1 / power : power;
+  }
+  return std::exp(b * std::log(a));
+}
+
+}  // namespace
+
+double RealPower(double a, double b) {
+  if (a > 0) return PositivePower(a, b);
+  if (a == 0) return b > 0 ? 0.0 : Undefined();
+  double magnitude = PositivePower(-a, b);
+  return WholePartIsOdd(b) ? -magnitude : magnitude;
+}
+
+double FractionPower(double base, double n, double m) {
+  if (WholePartIsOdd(m)) {
+    if (base < 0) {
+      double magnitude = RealPower(-base, n / m);
+      return magnitude * RealPower(-1, n);
+    }
+    return RealPower(base, n / m);
+  }
+  if (base < 0 || m == 0) return Undefined();
+  return RealPower(base, n / m);
+}
+
+double ApplyFunction(uint8_t code, double v) {
+  switch (code) {
+    case tkSqrt: return v < 0 ? Undefined() : std::sqrt(v);
+    case tkLog: return v <= 0 ? Undefined() : std::log(v) / std::log(Ten);
+    case tkLn: return v <= 0 ? Undefined() : std::log(v);
+    case tkExp: return std::exp(v);
+    case tkSin: return std::sin(v);
+    case tkCos: return std::cos(v);
+    case tkTan: {
+      double c = std::cos(v);
+      return c == 0 ? Undefined() : std::sin(v) / c;
+    }
+    case tkCot: {
+      double s = std::sin(v);
+      return s == 0 ? Undefined() : std::cos(v) / s;
+    }
+    case tkSec: {
+      double c = std::cos(v);
+      return c == 0 ? Undefined() : 1 / c;
+    }
+    case tkCsc: {
+      double s = std::sin(v);
+      return s == 0 ? Undefined() : 1 / s;
+    }
+    case tkArcSin:
+      if (v < -1 || v > 1) return Undefined();
+      if (v == -1 || v == 1) return v * HalfPiTyped;
+      return std::atan(v / std::sqrt(1 - v * v));
+    case tkArcCos:
+      if (v < -1 || v > 1) return Undefined();
+      if (v == 1) return 0;
+      if (v == -1) return PiTyped;
+      return HalfPi - std::atan(v / std::sqrt(1 - v * v));
+    case tkArcTan: return std::atan(v);
+    case tkAbs: return std::fabs(v);
+    case tkLeftParen: return v;
+    default: return Undefined();  // not an opening token: only in a damaged list
+  }
+}

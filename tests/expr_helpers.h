@@ -1,0 +1,62 @@
+// Helpers for the engine's tests: typing a line into the tokenizer, describing a token list,
+// evaluating a typed line at one X.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "expr/tokens.h"
+#include "state/state.h"
+
+// Tokenizes line as the equation line hands it over; ParseError holds the outcome.
+inline TokenList TypeLine(std::string_view line) {
+  TokenList list;
+  InputLength = static_cast<int16_t>(line.size());
+  ParseError = 0;
+  TokenizeEquation(line, list);
+  return list;
+}
+
+// A token as the test tables write it: numbers as %.12g (pi for PiValue), tkNegate as
+// "neg", every other operator as its typed text.
+inline std::string DescribeToken(const Token& token) {
+  static constexpr const char* kNames[TokenCodeCount] = {
+      "X", "^", "+", "-", "*", "/", "(", ")", "SQRT(", "LOG(", "SIN(", "COS(", "TAN(", "COT(",
+      "SEC(", "CSC(", "ARCCOS(", "ARCSIN(", "ARCTAN(", "neg", "EXP(", "ABS(", "LN(", "blank"};
+  if (IsNumberToken(token)) {
+    Real48 value = TokenReal(token);
+    Real48 negatedPi = PiValue;
+    negatedPi.Bytes[5] ^= 0x80;
+    if (std::equal(value.Bytes, value.Bytes + 6, PiValue.Bytes)) return "pi";
+    if (std::equal(value.Bytes, value.Bytes + 6, negatedPi.Bytes)) return "-pi";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.12g", TokenNumber(token));
+    return text;
+  }
+  return token.Data[0] < TokenCodeCount ? kNames[token.Data[0]] : "?";
+}
+
+// The tokens before the first tkBlank, separated by spaces.
+inline std::string DescribeList(const TokenList& list) {
+  std::string text;
+  for (int i = 0; i < CountTokens(list); ++i) text += (i > 0 ? " " : "") + DescribeToken(list.At[i]);
+  return text;
+}
+
+// The value of a typed, valid line at x, or nothing where it is undefined.
+inline std::optional<double> ValueAt(std::string_view line, double x) {
+  TokenList list = TypeLine(line);
+  if (ParseError != 0) return std::nullopt;
+  EvalError = false;
+  EvaluateEquation(list, x);
+  if (EvalError) return std::nullopt;
+  return TokenNumber(list.At[0]);
+}
+
+// A Real48 from its six bytes, exponent byte first.
+inline Real48 Bytes48(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5) {
+  return Real48{{b0, b1, b2, b3, b4, b5}};
+}
