@@ -28,6 +28,20 @@ inline constexpr int DroppedBits = 52 - FractionBits;  // double fraction bits a
 inline constexpr uint64_t FractionMask = (uint64_t{1} << FractionBits) - 1;
 inline constexpr uint64_t SignBit = uint64_t{1} << FractionBits;  // top bit of the field
 
+// The 40-bit field of a Real48 (bytes 1..5, little-endian).
+inline uint64_t FieldOf(const Real48& value) {
+  const uint8_t* b = value.Bytes;
+  return uint64_t{b[1]} | uint64_t{b[2]} << 8 | uint64_t{b[3]} << 16 | uint64_t{b[4]} << 24 | uint64_t{b[5]} << 32;
+}
+
+// A Real48 from its exponent byte and field.
+inline Real48 Pack(uint8_t e, uint64_t field) {
+  Real48 value{};
+  value.Bytes[0] = e;
+  for (int i = 1; i <= 5; ++i) value.Bytes[i] = static_cast<uint8_t>(field >> (8 * (i - 1)));
+  return value;
+}
+
 // The value of exponent byte e with field; every Real48 exponent (2^-128 .. 2^126) is a
 // normal double exponent.
 inline double Decode(uint8_t e, uint64_t field) {

@@ -1,5 +1,6 @@
 // The number functions: powers, fraction powers and the functions of the opening tokens.
 #include <cmath>
+#include <cstdint>
 
 #include "expr/tokens.h"
 #include "state/state.h"
@@ -20,7 +21,11 @@ double Undefined() {
 
 // The whole part of v (toward zero) is odd. A whole number too large to hold a units digit
 // is a multiple of two in binary, so it counts as even by itself.
-bool WholePartIsOdd(double v) { return std::fmod(std::trunc(v), 2.0) != 0.0; }
+bool WholePartIsOdd(double v) {
+  double whole = std::trunc(v);
+  if (std::fabs(whole) >= 0x1p53) return false;  // every double this large is even
+  return (static_cast<int64_t>(whole) & 1) != 0;
+}
 
 inline constexpr double WholePowerLimit = 8;  // whole exponents up to this are multiplied out
 

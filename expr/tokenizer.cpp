@@ -116,10 +116,9 @@ bool ConvertNumberText(std::string_view text, Real48& out) {
       --scale;
     }
   }
-  // quotient * 2^-scale = (1 + f / 2^39) * 2^(39 - scale): the exponent byte is 168 - scale.
-  uint64_t field = (quotient & ((uint64_t{1} << 39) - 1)) | (negative ? uint64_t{1} << 39 : 0);
-  out.Bytes[0] = static_cast<uint8_t>(129 + 39 - scale);
-  for (int i = 1; i <= 5; ++i) out.Bytes[i] = static_cast<uint8_t>(field >> (8 * (i - 1)));
+  // quotient * 2^-scale = (1 + f / 2^39) * 2^(39 - scale): the exponent byte is 129 + 39 - scale.
+  uint64_t field = (quotient & real48::FractionMask) | (negative ? real48::SignBit : 0);
+  out = real48::Pack(static_cast<uint8_t>(real48::Bias + real48::FractionBits - scale), field);
   return true;
 }
 
@@ -161,9 +160,7 @@ void ReadMinus(Tokenizer& t) {
 void ReadPi(Tokenizer& t) {
   if (PreviousIsOperand(t)) AppendOperator(t, tkTimes);
   if (t.n > 0 && IsOperatorToken(Last(t), tkNegate)) {
-    Real48 negated = PiValue;
-    negated.Bytes[5] ^= 0x80;
-    SetNumber(Last(t), negated);
+    SetNumberBytes(Last(t), PiValue.Bytes[0], real48::FieldOf(PiValue) ^ real48::SignBit);
   } else {
     AppendNumber(t, PiValue);
   }

@@ -1,22 +1,11 @@
 // Tokens and token lists: the number accessors, initialising, counting, the error texts.
-#include <cstring>
-
 #include "expr/tokens.h"
 
 const Real48 PiValue = {{0x82, 0x1F, 0xA2, 0xDA, 0x0F, 0x49}};  // 3.14159265358
 
-void SetNumber(Token& token, const Real48& value) {
-  const uint8_t* b = value.Bytes;
-  uint64_t field = uint64_t{b[1]} | uint64_t{b[2]} << 8 | uint64_t{b[3]} << 16 | uint64_t{b[4]} << 24 |
-                   uint64_t{b[5]} << 32;
-  SetNumberBytes(token, b[0], field);
-}
+void SetNumber(Token& token, const Real48& value) { SetNumberBytes(token, value.Bytes[0], real48::FieldOf(value)); }
 
-Real48 TokenReal(const Token& token) {
-  Real48 real;
-  std::memcpy(real.Bytes, token.Data, sizeof real.Bytes);
-  return real;
-}
+Real48 TokenReal(const Token& token) { return real48::Pack(token.Data[0], NumberField(token)); }
 
 void InitTokenList(TokenList& list) {
   for (Token& token : list.At) SetOperator(token, tkBlank);

@@ -96,9 +96,9 @@ inline bool IsInClass(const Token& token, uint32_t codeClass) {
 inline bool IsOpeningToken(const Token& token) { return IsInClass(token, OpeningTokens); }
 inline bool IsBinaryOperator(const Token& token) { return IsInClass(token, BinaryOperators); }
 
-// Token bytes are always written, and read, in the same three pieces: Kind with the byte
-// after it, the next four bytes, the last byte. A read then never straddles two writes, which
-// keeps the evaluator's write-then-read steps fast.
+// The accessors below write tokens, and read numbers, in the same three pieces: Kind with
+// the byte after it, the next four bytes, the last byte. A read then never straddles two
+// writes, which keeps the evaluator's write-then-read steps fast.
 
 // Writes an operator token: Kind and Code only, the other 5 bytes stay as they were.
 inline void SetOperator(Token& token, uint8_t code) {
@@ -152,7 +152,7 @@ inline double TokenNumber(const Token& token) { return real48::Decode(token.Data
 // this long and EvaluateEquation, which writes nothing past the count of its list.
 inline void CopyForEvaluation(const TokenList& stored, int count, TokenList& work) {
   int used = count < TokenListSize ? count + 1 : TokenListSize;
-  for (int i = 0; i < used; ++i) CopyToken(work.At[i], stored.At[i]);
+  std::memcpy(work.At, stored.At, sizeof(Token) * static_cast<size_t>(used));
 }
 
 // Writes tkBlank operator tokens into positions 1..100; the other bytes are not touched.
