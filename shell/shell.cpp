@@ -168,7 +168,7 @@ void DispatchLine(InputLine& line, bool& quit) {
     }
     return;
   }
-  TokenList tokens;
+  TokenList tokens{};  // zeroed: the unused bytes of its tokens go into the buffer and files
   if (!ParseTypedEquation(line, tokens)) return;
   if (BufferOn) StoreEquation(InequalityMode, tokens);
   if (!InequalityMode) {
@@ -197,7 +197,7 @@ void AddWithoutGraphing(InputLine& line) {
       }
       continue;
     }
-    TokenList tokens;
+    TokenList tokens{};  // zeroed, as above
     if (!ParseTypedEquation(line, tokens)) continue;
     StoreEquation(InequalityMode, tokens);
     if (InequalityMode) EndInequalityEntry();
