@@ -27,23 +27,6 @@ void LeaveGraphics() {
   WriteClosingNotice();
 }
 
-// Runs an accepted vertical-line prompt: "X =", "X ≥" or "X ≤", then the value.
-double ReadVerticalLineValue() {
-  const char* prompt = !InequalityMode ? "X =" : (InequalityType == 0 ? "X \xF2" : "X \xF3");
-  DrawText(10, 430, LightGray, prompt);
-  double value = 0;
-  ReadNumber(46, 430, value);
-  ClearMessageArea();
-  return value;
-}
-
-// After an inequality entry the "f(x)=" label returns and the mode ends.
-void EndInequalityEntry() {
-  ClearPromptLabel();
-  DrawInputBox();
-  InequalityMode = false;
-}
-
 // Tokenizes a typed equation line; on a parse error reports it and gives false.
 bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
   ParseError = 0;

@@ -112,3 +112,40 @@ TEST(DeleteCommand, LaterEntriesMoveUpAndKeepTheirColours) {
   };
   EXPECT_EQ(LastPanel(run), rows);
 }
+
+TEST(AddLoop, IChoosesTheInequalityOfTheNextEntryOnly) {
+  RunResult run = Session("A\nI\n2X\nV\n3\nI\n1V\n4\nC\n");
+  const std::vector<std::string> rows = {
+      "text 372 271 13 default h 1 Y\xE2\x89\xA4X",
+      "text 372 286 11 default h 1 X=3",
+      "text 372 301 14 default h 1 X\xE2\x89\xA5" "4",
+  };
+  EXPECT_EQ(LastPanel(run), rows);
+  EXPECT_TRUE(run.HasTrace("text 10 430 7 default h 1 X \xE2\x89\xA5"));
+  EXPECT_TRUE(run.HasTrace("text 10 430 7 default h 1 Choose an inequality type:") ||
+              run.HasTrace("text 10 445 7 default h 1 Choose an inequality type:"));
+}
+
+TEST(AddLoop, EquationsAreStoredButNotGraphed) {
+  RunResult run = Session("A\nX\nX+\n C\n");
+  EXPECT_EQ(LastPanel(run), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
+  EXPECT_EQ(run.TraceWith("beep").size(), 1u);
+  // Nothing drawn in the graph area, where the same line typed in the main loop draws its curve.
+  auto magentaInArea = [](const RunResult& r) {
+    int count = 0;
+    for (int y = 50; y <= 370; ++y)
+      for (int x = 5; x <= 325; ++x) count += r.Pixel(x, y) == 13;
+    return count;
+  };
+  EXPECT_EQ(magentaInArea(run), 0);
+  EXPECT_GT(magentaInArea(Session("X\n")), 0);
+}
+
+TEST(MainLoop, TypedInequalityIsStoredWithItsType) {
+  RunResult run = Session("I\n1SIN(X)\nX\n");
+  const std::vector<std::string> rows = {
+      "text 372 271 13 default h 1 Y\xE2\x89\xA5SIN(X)",
+      "text 372 286 11 default h 1 Y=X",
+  };
+  EXPECT_EQ(LastPanel(run), rows);
+}
