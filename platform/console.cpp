@@ -27,6 +27,8 @@ FILE* gTrace = nullptr;             // the trace file, when tracing
 int64_t gVirtualClock = 0;          // headless clock in ms
 std::chrono::steady_clock::time_point gStartTime;  // window mode: when the run began
 std::chrono::steady_clock::time_point gDelayTarget;  // window mode: where the running Delays should end
+std::chrono::steady_clock::time_point gLastPresent;  // window mode: when a Delay last presented
+inline constexpr int PresentIntervalMs = 8;          // least time between presents inside Delays
 uint32_t gRandSeed = 0;             // state of the random generator
 void (*gCloseHandler)() = nullptr;  // what closing the window does
 std::string gInitErrorText;         // the reason of the last failed InitGraph
@@ -201,7 +203,12 @@ void Delay(int ms) {
   auto now = std::chrono::steady_clock::now();
   if (gDelayTarget < now - std::chrono::milliseconds(100)) gDelayTarget = now;
   gDelayTarget += std::chrono::milliseconds(ms);
-  WindowPresent();
+  // Short Delays come in runs (the title's sweeps); a display refreshes about every 16 ms, so
+  // presenting more often than every PresentIntervalMs would only cost time, never show more.
+  if (ms >= PresentIntervalMs || now - gLastPresent >= std::chrono::milliseconds(PresentIntervalMs)) {
+    WindowPresent();
+    gLastPresent = now;
+  }
   for (;;) {
     now = std::chrono::steady_clock::now();
     if (now >= gDelayTarget) break;

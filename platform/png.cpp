@@ -24,17 +24,21 @@ bool WriteScreenshot(const std::string& path, std::string& error) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  // A 16-colour palette image, unfiltered: the pixels as shown, at a fraction of the cost.
+  png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int c = 0; c < 16; ++c) {
+    uint32_t rgb = ShownRgb(static_cast<uint8_t>(c));
+    palette[c] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
+  }
+  png_set_PLTE(png, info, palette, 16);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
-  std::vector<png_byte> row(ScreenWidth * 3);
+  std::vector<png_byte> row(ScreenWidth / 2);
   for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; ++x) {
-      uint32_t rgb = ShownRgb(gFrame[y][x]);
-      row[x * 3] = static_cast<png_byte>(rgb >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(rgb);
-    }
+    for (int x = 0; x < ScreenWidth; x += 2)
+      row[x / 2] = static_cast<png_byte>(((gFrame[y][x] & 15) << 4) | (gFrame[y][x + 1] & 15));
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);

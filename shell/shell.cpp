@@ -27,23 +27,6 @@ void LeaveGraphics() {
   WriteClosingNotice();
 }
 
-// Runs an accepted vertical-line prompt: "X =", "X ≥" or "X ≤", then the value.
-double ReadVerticalLineValue() {
-  const char* prompt = !InequalityMode ? "X =" : (InequalityType == 0 ? "X \xF2" : "X \xF3");
-  DrawText(10, 430, LightGray, prompt);
-  double value = 0;
-  ReadNumber(46, 430, value);
-  ClearMessageArea();
-  return value;
-}
-
-// After an inequality entry the "f(x)=" label returns and the mode ends.
-void EndInequalityEntry() {
-  ClearPromptLabel();
-  DrawInputBox();
-  InequalityMode = false;
-}
-
 // Tokenizes a typed equation line; on a parse error reports it and gives false.
 bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
   ParseError = 0;
@@ -114,11 +97,11 @@ void StartUp() {
   DrawInputBox();
   DrawMessageBox();
   ShowBufferState();
-  if (!loadConfig) {
+  // A named file that turns out not to be a configuration is refused with its message;
+  // start-up then goes on as if no file had been named.
+  if (!loadConfig || !TryLoadConfig(loadName)) {
     SetDefaultScale();
     ShowWelcome();
-  } else {
-    LoadConfig(loadName);
   }
 }
 
@@ -168,7 +151,7 @@ void DispatchLine(InputLine& line, bool& quit) {
     }
     return;
   }
-  TokenList tokens;
+  TokenList tokens{};  // zeroed: the unused bytes of its tokens go into the buffer and files
   if (!ParseTypedEquation(line, tokens)) return;
   if (BufferOn) StoreEquation(InequalityMode, tokens);
   if (!InequalityMode) {
@@ -197,7 +180,7 @@ void AddWithoutGraphing(InputLine& line) {
       }
       continue;
     }
-    TokenList tokens;
+    TokenList tokens{};  // zeroed, as above
     if (!ParseTypedEquation(line, tokens)) continue;
     StoreEquation(InequalityMode, tokens);
     if (InequalityMode) EndInequalityEntry();

@@ -52,6 +52,8 @@ std::vector<uint8_t> ReadPngColours(const std::string& path) {
   png_init_io(png, file);
   png_read_info(png, info);
   png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  png_set_palette_to_rgb(png);
+  png_set_packing(png);
   png_set_strip_alpha(png);
   png_read_update_info(png, info);
   std::vector<png_byte> row(png_get_rowbytes(png, info));

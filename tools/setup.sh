@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth xdotool x11-apps imagemagick libx11-dev
   gnuplot-nox hyperfine time
+  dpkg-dev man-db desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

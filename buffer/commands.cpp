@@ -1,0 +1,160 @@
+// The buffer commands: Z shows an entry in full, D deletes, F re-signs, P purges.
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "buffer/buffer.h"
+#include "graph/scale.h"
+#include "platform/graphics.h"
+#include "screen/screen.h"
+#include "state/state.h"
+
+namespace {
+
+inline constexpr std::string_view kPositionKeys = "1234567C";  // the position question
+inline constexpr std::string_view kSignKeys = "1234";          // F's sign question
+inline constexpr std::string_view kYesNoKeys = "YN";           // P's two questions
+inline constexpr int kDisplayMarkX = 614;                      // the arrow after a cut Z line
+
+// Reads keys until one, in capitals, is among allowed, and gives it. Every other key beeps
+// and is ignored; a two-code key (0, then its scan code) beeps once and is ignored whole.
+char AskKey(std::string_view allowed) {
+  for (;;) {
+    int key = ReadKey();
+    char answer = UpperCase(key);
+    if (key != 0 && allowed.find(answer) != std::string_view::npos) return answer;
+    Beep();
+    if (key == 0) ReadKey();
+  }
+}
+
+// Z and F on a free position: the Red notice, a key, and the message area cleared.
+void ReportFreePosition(char digit) {
+  SetColor(Red);
+  OutTextXY(10, 430, std::string("There is no equation in buffer position #") + digit);
+  OutTextXY(10, 440, "Please press any key to continue.");
+  ReadAnyKey();
+  ClearMessageArea();
+}
+
+// Asks for a position after question has been drawn; gives 0 for C, else the digit's value.
+// A free position has been reported already when reportFree is set, and then gives -1.
+int AskPosition(bool reportFree) {
+  char answer = AskKey(kPositionKeys);
+  ClearMessageArea();
+  if (answer == 'C') return 0;
+  int position = answer - '0';
+  if (reportFree && position > EquationCount) {
+    ReportFreePosition(answer);
+    return -1;
+  }
+  return position;
+}
+
+// F's move of an entry's data between byte 3 (an equation) and byte 4 (an inequality).
+void MoveSlotData(EquationSlot& slot, size_t from, size_t to) {
+  size_t bytes = SlotIsVertical(slot) ? sizeof(Real48) : sizeof(TokenList);
+  std::memmove(slot.Variant + to, slot.Variant + from, bytes);
+}
+
+}  // namespace
+
+void DisplayEquation() {
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(Cyan);
+  OutTextXY(10, 430, "Display which equation: 1,2,3,4,5,6,7,C");
+  int position = AskPosition(true);
+  if (position <= 0) return;
+  const EquationSlot& slot = BufferSlot(position);
+  std::string text = EntryText(slot, EntryTextCapacity);
+  if (!SlotIsVertical(slot) && text.size() > DisplayLineLimit) {
+    text.resize(DisplayLineLimit);
+    SetColor(LightRed);
+    OutTextXY(kDisplayMarkX, 445, std::string_view(&ContinuationMark, 1));
+  }
+  PlotColor = slot.Colour;
+  SetColor(PlotColor);
+  OutTextXY(10, 445, text);
+  SetColor(LightGray);
+  OutTextXY(10, 430, "The equation in position #" + std::to_string(position) + " is:");
+  OutTextXY(10, 460, "Please press any key to continue.");
+  ReadAnyKey();
+  ClearMessageArea();
+}
+
+void DeleteEquation() {
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  for (;;) {
+    SetColor(LightGray);
+    OutTextXY(10, 430, "Which equation do you want to delete?");
+    SetColor(Cyan);
+    OutTextXY(10, 446, "(COMMANDS: 1,2,3,4,5,6,7,C):");
+    int position = AskPosition(false);
+    if (position == 0) return;
+    if (position <= EquationCount) {
+      RemoveEquation(position);
+      DrawEquationList();
+    }
+  }
+}
+
+void ChangeSign() {
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(Cyan);
+  OutTextXY(10, 430, "Change the sign for which equation: 1,2,3,4,5,6,7,C");
+  int position = AskPosition(true);
+  if (position <= 0) return;
+  SetColor(Cyan);
+  OutTextXY(10, 430, "Choose a sign: (1) \xF2  (2) \xF3  (3) =  (4) Cancel");
+  char sign = AskKey(kSignKeys);
+  if (sign == '4') {
+    ClearMessageArea();
+    return;
+  }
+  EquationSlot& slot = BufferSlot(position);
+  if (sign == '1' || sign == '2') {
+    if (!SlotIsInequality(slot)) {
+      MoveSlotData(slot, 0, 1);
+      slot.Inequality = 1;
+    }
+    slot.Variant[0] = sign == '1' ? 0 : 1;
+  } else if (SlotIsInequality(slot)) {
+    MoveSlotData(slot, 1, 0);
+    slot.Inequality = 0;
+  }
+  DrawEquationList();
+  ClearMessageArea();
+}
+
+void PurgeBuffer() {
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(Red);
+  OutTextXY(10, 430, "** WARNING **  PURGE will delete everything from the buffer!");
+  SetColor(LightGray);
+  OutTextXY(10, 445, "Are you sure you want to do this?");
+  if (AskKey(kYesNoKeys) == 'N') {
+    SetColor(LightBlue);
+    OutTextXY(325, 445, "N");
+    SetColor(LightGray);
+    OutTextXY(10, 460, "Please press any key to continue.");
+    ReadAnyKey();
+  } else {
+    ClearBuffer();
+    EquationCount = 0;
+    ClearEquationList();
+    ClearMessageArea();
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetColor(LightGray);
+    OutTextXY(10, 430, "Should I clear the graph?");
+    if (AskKey(kYesNoKeys) == 'Y') {
+      ClearGraph();
+    } else {
+      SetColor(LightBlue);
+      OutTextXY(253, 430, "N");
+      SetColor(LightGray);
+      OutTextXY(10, 445, "Press any key to continue.");
+      ReadAnyKey();
+    }
+  }
+  ClearMessageArea();
+}

@@ -1,0 +1,99 @@
+// The equations panel: one row per stored entry, and the written form of entries and numbers.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "buffer/buffer.h"
+#include "platform/graphics.h"
+#include "screen/screen.h"
+#include "state/state.h"
+
+namespace {
+
+inline constexpr int kRowX = 372;        // where a row's text starts
+inline constexpr int kFirstRowY = 256;   // row i stands at kFirstRowY + kRowPitch * i
+inline constexpr int kRowPitch = 15;
+inline constexpr int kRowMarkX = 613;    // the arrow after a cut row
+
+// The PI constant and its negation as the tokenizer stores them.
+constexpr Real48 kMinusPi = {{0x82, 0x1F, 0xA2, 0xDA, 0x0F, 0xC9}};
+
+bool SameReal48(const Real48& a, const Real48& b) {
+  if (a.Bytes[0] == 0 && b.Bytes[0] == 0) return true;  // every zero exponent is the value 0
+  return std::memcmp(a.Bytes, b.Bytes, sizeof a.Bytes) == 0;
+}
+
+// Slots read any non-zero Kind as an operator, as configuration files allow.
+bool IsBlankToken(const Token& token) { return !IsNumberToken(token) && token.Data[0] == tkBlank; }
+
+std::string TokenText(const Token& token) {
+  if (IsNumberToken(token)) return NumberText(TokenReal(token), true);
+  return std::string(TokenDisplayText(token.Data[0]));
+}
+
+std::string Prefix(const EquationSlot& slot) {
+  std::string prefix = SlotIsVertical(slot) ? "X" : "Y";
+  if (!SlotIsInequality(slot)) return prefix + "=";
+  return prefix + (SlotInequalityType(slot) == 0 ? "\xF2" : "\xF3");
+}
+
+}  // namespace
+
+std::string NumberText(const Real48& value, bool withPi) {
+  if (withPi && SameReal48(value, PiValue)) return "\xE3";
+  if (withPi && SameReal48(value, kMinusPi)) return "-\xE3";
+  double number = Real48ToDouble(value);
+  char text[64];
+  if (number == std::trunc(number)) {
+    // %.0f writes every digit of a whole number exactly (a Real48 has at most 39 before
+    // the point); -0 shows as 0.
+    std::snprintf(text, sizeof text, "%.0f", number == 0 ? 0.0 : number);
+  } else {
+    // A fractional Real48 is below 2^39 with at most 40 significant bits, so times 1000 it
+    // is exact in a double and rounds halves away from zero like the rest of the program.
+    long long thousandths = std::llround(std::fabs(number) * 1000.0);
+    std::snprintf(text, sizeof text, "%s%lld.%03lld", number < 0 ? "-" : "", thousandths / 1000,
+                  thousandths % 1000);
+  }
+  std::string result = text;
+  if (result.size() > NumberTextLimit) result.resize(NumberTextLimit);
+  return result;
+}
+
+std::string EntryText(const EquationSlot& slot, size_t limit) {
+  std::string text = Prefix(slot);
+  if (SlotIsVertical(slot)) return text + NumberText(SlotXValue(slot), false);
+  TokenList list;
+  SlotTokens(slot, list);
+  // Token 1 is always taken; the text stops at the end of the list, at position 100, or
+  // once it holds limit characters.
+  for (int j = 1; j <= TokenListSize; ++j) {
+    text += TokenText(list.At[j - 1]);
+    if (text.size() >= limit) {
+      text.resize(limit);
+      break;
+    }
+    if (j < TokenListSize && IsBlankToken(list.At[j])) break;
+  }
+  return text;
+}
+
+void DrawEquationList() {
+  ClearEquationList();
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  for (int i = 1; i <= EquationCount && i <= BufferSlots; ++i) {
+    const EquationSlot& slot = BufferSlot(i);
+    const int y = kFirstRowY + kRowPitch * i;
+    // One character more than a row shows tells whether the row must be cut.
+    std::string text = EntryText(slot, PanelRowLimit + 1);
+    if (!SlotIsVertical(slot) && text.size() > PanelRowLimit) {
+      text.resize(PanelRowLimit);
+      SetColor(LightRed);
+      OutTextXY(kRowMarkX, y, std::string_view(&ContinuationMark, 1));
+    }
+    PlotColor = slot.Colour;
+    SetColor(PlotColor);
+    OutTextXY(kRowX, y, text);
+  }
+}

@@ -1,0 +1,40 @@
+// What the pieces of graph/ share among themselves: the column trace, Real48 rounding, keys.
+#pragma once
+
+#include <cstdint>
+
+#include "buffer/buffer.h"
+#include "expr/tokens.h"
+
+// State of one column-by-column trace of y = f(X) across the graph area.
+struct TraceRecord {
+  bool PenDown = false;            // the last defined point lay strictly inside the rows
+  bool PreviousUndefined = false;  // the previous column could not be evaluated
+  int32_t PreviousRow = 0;         // row of the last defined point, full 32-bit value
+  int Count = 0;                   // tokens of the traced list
+  TokenList Working;               // the evaluator's copy, refreshed for every column
+};
+
+// Readies trace for list: pen up, and a working list blank past the part each column copies.
+void StartTrace(TraceRecord& trace, const TokenList& list);
+
+// What one column of a trace found.
+struct TracePoint {
+  bool Defined;         // the expression has a value at this column
+  double Y;             // that value (Defined only)
+  int32_t Row;          // YToRow(Y) (Defined only)
+  bool Inside;          // 50 < Row < 370
+  bool AfterUndefined;  // the column before this one was undefined
+};
+
+// Evaluates list at column and draws that column's segment in the current colour and
+// line style, with the clipping and pen rules of the curve plotter. Columns go 5..325 in
+// order, one call each, on one record started for list.
+TracePoint TraceColumn(TraceRecord& trace, const TokenList& list, int16_t column);
+
+// v rounded to the nearest Real48, as the window's values are held.
+double RoundToReal48(double v);
+
+// Reads one key of a one-key answer, in capitals. A two-code key gives 0, its second
+// code already read, so it can never pass for a letter.
+int ReadAnswerKey();

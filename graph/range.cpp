@@ -1,0 +1,106 @@
+// The R command: the window and the size of one pixel shown, and new ranges read and checked.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "graph/graph_internal.h"
+#include "graph/scale.h"
+#include "platform/graphics.h"
+#include "screen/screen.h"
+
+namespace {
+
+inline constexpr double RangeLimit = 160;   // the largest magnitude a bound may have
+inline constexpr size_t PixelSizeWidth = 5;  // characters of a pixel-size text
+
+// One axis of the dialog: where it stands in the message area and what it says.
+struct RangeAxis {
+  int left, right;        // the half of the message area it uses
+  int fieldX;             // where its numbers are typed
+  const char* heading;    // the allowed interval
+  const char* minPrompt;
+  const char* maxPrompt;
+};
+
+constexpr RangeAxis XAxis = {10, 305, 199, "Max Domain = [-160,160]", "Enter the X minimum:", "Enter the X maximum:"};
+constexpr RangeAxis YAxis = {305, 623, 494, "Max Range = [-160,160]", "Enter the Y minimum:", "Enter the Y maximum:"};
+
+// Asks for one axis's bounds until they are acceptable; each value is stored as soon as it
+// is typed, so a refused pair stays in place until an accepted one replaces it.
+void EnterAxis(const RangeAxis& axis, double& min, double& max) {
+  for (;;) {
+    DrawText(axis.left, 430, Cyan, axis.heading);
+    DrawText(axis.left, 445, LightGray, axis.minPrompt);
+    ReadNumber(axis.fieldX, 445, min);
+    min = RoundToReal48(min);
+    DrawText(axis.left, 460, LightGray, axis.maxPrompt);
+    ReadNumber(axis.fieldX, 460, max);
+    max = RoundToReal48(max);
+    const char* error = nullptr;
+    if (max <= min) error = "Scale Error: Minimum cannot be bigger than Maximum!";
+    else if (max > RangeLimit || min < -RangeLimit) error = "Scale Error: Values picked are to large!!!";
+    if (error == nullptr) return;
+    ShowScaleError(error);
+    SetFillStyle(SolidFill, Black);
+    Bar(axis.left, 423, axis.right, 475);
+  }
+}
+
+}  // namespace
+
+std::string IntegerText(double v) {
+  char text[400];  // room for the digits of any double
+  std::snprintf(text, sizeof text, "%.0f", std::trunc(v) + 0.0);  // + 0.0 turns -0 into 0
+  return text;
+}
+
+std::string PixelSizeText(double v) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.3f", std::floor(v * 1000 + 0.5) / 1000);
+  return std::string(text).substr(0, PixelSizeWidth);
+}
+
+void SetRangeCommand() {
+  DrawText(10, 430, LightGray, "X Minimum:");
+  DrawText(10, 445, LightGray, "X Maximum:");
+  DrawText(10, 460, LightGray, "\x7F" "x: ");
+  DrawText(160, 430, LightGray, "Y Minimum:");
+  DrawText(160, 445, LightGray, "Y Maximum:");
+  DrawText(160, 460, LightGray, "\x7F" "y:");
+  DrawText(310, 430, LightGray, "Change current values? (Y/N)");
+  double dx = std::fabs(ColumnToX(201) - ColumnToX(200));
+  double dy = std::fabs(RowToY(201) - RowToY(200));
+  DrawText(95, 430, LightBlue, IntegerText(Scale.XMin));
+  DrawText(95, 445, LightBlue, IntegerText(Scale.XMax));
+  DrawText(95, 460, LightBlue, PixelSizeText(dx));
+  DrawText(245, 430, LightBlue, IntegerText(Scale.YMin));
+  DrawText(245, 445, LightBlue, IntegerText(Scale.YMax));
+  DrawText(245, 460, LightBlue, PixelSizeText(dy));
+  int key;
+  for (;;) {
+    key = ReadAnswerKey();
+    if (key == 'Y' || key == 'N') break;
+    Beep();
+  }
+  ClearMessageArea();
+  if (key == 'Y') EnterRange();
+}
+
+void EnterRange() {
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  EnterAxis(XAxis, Scale.XMin, Scale.XMax);
+  EnterAxis(YAxis, Scale.YMin, Scale.YMax);
+  ClearMessageArea();
+  ClearGraphArea();
+  RecomputeScale();
+}
+
+void ShowScaleError(const char* message) {
+  SetColor(Red);
+  Beep();
+  OutTextXY(60, 388, message);
+  OutTextXY(60, 398, "Press any key to continue.");
+  ReadKey();
+  ClearInputText();
+  SetColor(LightGray);
+}

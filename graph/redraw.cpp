@@ -1,0 +1,74 @@
+// The W command: stored equations drawn again, one by its slot number or all of them.
+#include <algorithm>
+#include <string>
+
+#include "buffer/buffer.h"
+#include "graph/graph_internal.h"
+#include "graph/scale.h"
+#include "platform/graphics.h"
+#include "screen/screen.h"
+#include "state/state.h"
+
+namespace {
+
+// "Equation #n" beside the plotter's "Graphing".
+void ShowEquationNumber(int n) { DrawText(85, 430, LightRed, "Equation #" + std::to_string(n)); }
+
+// Draws slot n (1..7) again in PlotColor; its own flags decide how, whatever the mode is.
+void RedrawSlot(int n) {
+  const EquationSlot& slot = EquationBuffer[n - 1];
+  if (SlotIsVertical(slot)) {
+    InequalityMode = SlotIsInequality(slot);
+    if (InequalityMode) InequalityType = SlotInequalityType(slot);
+    PlotVerticalLine(SlotX(slot));
+    return;
+  }
+  if (SlotIsEmpty(slot)) return;
+  TokenList list;
+  SlotTokens(slot, list);
+  if (SlotIsInequality(slot)) {
+    InequalityType = SlotInequalityType(slot);
+    PlotInequality(list);
+  } else {
+    PlotFunction(list);
+  }
+}
+
+}  // namespace
+
+void RedrawCommand() {
+  if (EquationCount == 0) {
+    Beep();
+    DrawText(10, 430, Red, "There are no equations to redraw. Press any key to continue.");
+    ReadKey();
+    ClearMessageArea();
+    return;
+  }
+  for (;;) {
+    DrawText(10, 430, LightGray, "Which functions do you want to redraw?");
+    DrawText(10, 445, Cyan, "(COMMANDS: 1,2,3,4,5,6,7,A,C):");
+    int key;
+    do {
+      key = ReadAnswerKey();
+    } while (!(key >= '1' && key <= '0' + BufferSlots) && key != 'A' && key != 'C');
+    ClearMessageArea();
+    bool mode = InequalityMode;
+    if (key == 'C') return;
+    if (key == 'A') {
+      for (int i = 1; i <= std::min<int>(EquationCount, BufferSlots); ++i) {
+        ShowEquationNumber(i);
+        PlotColor = EquationBuffer[i - 1].Colour;
+        RedrawSlot(i);
+      }
+      InequalityMode = mode;
+      ClearMessageArea();
+      return;
+    }
+    int n = key - '0';
+    PlotColor = EquationBuffer[n - 1].Colour;
+    ShowEquationNumber(n);
+    RedrawSlot(n);
+    InequalityMode = mode;
+    ClearMessageArea();
+  }
+}

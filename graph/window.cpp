@@ -1,0 +1,135 @@
+// The plotting window: pixel/world conversions, grid and axes, and the C and E commands.
+#include <cmath>
+
+#include "config/real48.h"
+#include "graph/graph_internal.h"
+#include "graph/scale.h"
+#include "platform/graphics.h"
+#include "screen/screen.h"
+
+ScaleRecord Scale = {-10, 10, -10, 10, 16, 16};
+
+namespace {
+
+// The default window and the pixels per unit it gives.
+inline constexpr double DefaultBound = 10;
+inline constexpr double DefaultScale = 16;
+inline constexpr int16_t DefaultGridCount = 19;
+
+// Round(t) with halves away from zero, clamped to +-CoordinateClamp beyond the 32-bit
+// range. Not a number (which no real value gives) counts as far below the area.
+int32_t ClampedRound(double t) {
+  if (std::isnan(t)) return CoordinateClamp;
+  if (t > 2147483647.0) return CoordinateClamp;
+  if (t < -2147483647.0) return -CoordinateClamp;
+  return static_cast<int32_t>(std::round(t));
+}
+
+// Position of a line offset pixels from the area's edge at origin, or -1 when it falls
+// outside the area's span (or the offset is not a number).
+int LineInArea(double offset, int origin) {
+  double pixels = std::round(offset);
+  if (!(pixels >= 0 && pixels <= GraphSpan)) return -1;
+  return origin + static_cast<int>(pixels);
+}
+
+void GridPen(int colour, int width) {
+  SetColor(colour);
+  SetLineStyle(SolidLn, 0, width);
+}
+
+}  // namespace
+
+double RoundToReal48(double v) {
+  Real48 stored;
+  if (!DoubleToReal48(v, stored)) return v;
+  return Real48ToDouble(stored);
+}
+
+double ColumnToX(int16_t column) {
+  return ((column + Scale.XMin * Scale.XScale) - GraphLeft) / Scale.XScale;
+}
+
+double RowToY(int16_t row) {
+  return ((Scale.YMax * Scale.YScale) + GraphTop - row) / Scale.YScale;
+}
+
+int32_t YToRow(double y) {
+  // Both factors stay below the largest double for any Real48 value; for anything larger
+  // the product becomes an infinity, which the clamps take.
+  return ClampedRound((Scale.YMax - y) * Scale.YScale + GraphTop);
+}
+
+int32_t XToColumn(double x) {
+  return ClampedRound((x - Scale.XMin) * Scale.XScale + GraphLeft);
+}
+
+int16_t GridCount(double min, double max) {
+  double count = std::trunc(std::fabs(max - min) - 1);
+  if (std::isnan(count)) return 0;
+  if (count > INT16_MAX) return INT16_MAX;
+  if (count < INT16_MIN) return INT16_MIN;
+  return static_cast<int16_t>(count);
+}
+
+void DrawGrid(int16_t verticalCount, int16_t horizontalCount) {
+  // Grid lines lie one unit apart from the left and top edges, so their offsets only grow:
+  // the first one beyond the area ends the run, and there are at most GraphSpan of them
+  // whatever window and scales a file brought.
+  for (int i = 1; i <= verticalCount && i <= GraphSpan; ++i) {
+    int x = LineInArea(i * Scale.XScale, GraphLeft);
+    if (x < 0) break;
+    GridPen(LightGray, NormWidth);
+    Line(x, GraphTop, x, GraphBottom);
+  }
+  for (int i = 1; i <= horizontalCount && i <= GraphSpan; ++i) {
+    int y = LineInArea(i * Scale.YScale, GraphTop);
+    if (y < 0) break;
+    GridPen(LightGray, NormWidth);
+    Line(GraphLeft, y, GraphRight, y);
+  }
+  // The axes, drawn last over the grid. A window whose width or height is not a whole
+  // number shows less than it spans, and an axis beyond what it shows is not drawn.
+  if (Scale.XMin < 0 && Scale.XMax > 0) {
+    int x = LineInArea(std::fabs(Scale.XMin) * Scale.XScale, GraphLeft);
+    if (x >= 0) {
+      GridPen(LightBlue, ThickWidth);
+      Line(x, GraphTop, x, GraphBottom);
+    }
+  }
+  if (Scale.YMin < 0 && Scale.YMax > 0) {
+    int y = LineInArea(std::fabs(Scale.YMax) * Scale.YScale, GraphTop);
+    if (y >= 0) {
+      GridPen(LightBlue, ThickWidth);
+      Line(GraphLeft, y, GraphRight, y);
+    }
+  }
+}
+
+void RecomputeScale() {
+  int16_t nx = GridCount(Scale.XMin, Scale.XMax);
+  int16_t ny = GridCount(Scale.YMin, Scale.YMax);
+  Scale.XScale = RoundToReal48(double{GraphSpan} / (nx + 1));
+  Scale.YScale = RoundToReal48(double{GraphSpan} / (ny + 1));
+  DrawGrid(nx, ny);
+}
+
+void ClearGraph() {
+  ClearGraphArea();
+  DrawGrid(GridCount(Scale.XMin, Scale.XMax), GridCount(Scale.YMin, Scale.YMax));
+}
+
+void SetDefaultScale() {
+  Scale.XMax = DefaultBound;
+  Scale.XMin = -DefaultBound;
+  Scale.YMax = DefaultBound;
+  Scale.YMin = -DefaultBound;
+  Scale.XScale = DefaultScale;
+  Scale.YScale = DefaultScale;
+  DrawGrid(DefaultGridCount, DefaultGridCount);
+}
+
+void ResetGraph() {
+  ClearGraphArea();
+  SetDefaultScale();
+}
