@@ -13,21 +13,9 @@
 
 namespace {
 
-// Evaluates list in work through the memo and a copy of it by the reduction; both give the
-// same EvalError and, on a value, the same bytes of token 1.
 void ExpectLikeTheReduction(const TokenList& list, TokenList& work, double x, const std::string& what) {
-  CopyForEvaluation(list, CountTokens(list), work);
-  EvalError = false;
-  EvaluateEquation(work, x);
-  bool memoUndefined = EvalError;
-  TokenList reduced = list;
-  EvalError = false;
-  ReduceInPlace(reduced, x);
-  ASSERT_EQ(memoUndefined, EvalError) << what;
-  if (!memoUndefined) {
-    EXPECT_EQ(std::memcmp(&work.At[0], &reduced.At[0], sizeof(Token)), 0)
-        << what << ": " << DescribeToken(work.At[0]) << " vs " << DescribeToken(reduced.At[0]);
-  }
+  std::string detail;
+  EXPECT_TRUE(MemoAgreesWithReduction(list, work, x, detail)) << what << ": " << detail;
 }
 
 // Lines of every length up to 25 tokens, so that the last piece the memo compares is of every

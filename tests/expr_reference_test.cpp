@@ -259,28 +259,21 @@ const double kReplayXs[] = {0, 1, -1, 2, -2, 0.5, -0.5, 3, -3, 8, -8, 3.75, -10,
                             2.9e-39, 1e-40, 88.5, -100, 0.3333333333, 1e6, -1e-6, 7, 100, 0.1};
 
 // Evaluates stored at every X through the memo (the first call records, the others
-// replay) and by the reduction itself; the same EvalError and the same seven bytes of
-// token 1, and on a value one number followed by tkBlank.
+// replay) and by the reduction itself: they agree, and a value leaves one number followed
+// by tkBlank.
 bool ReplaysMatchTheReduction(const TokenList& stored, const std::string& line, std::string& detail) {
   TokenList work;
   InitTokenList(work);
   int count = CountTokens(stored);
   for (double x : kReplayXs) {
-    CopyForEvaluation(stored, count, work);
-    EvalError = false;
-    EvaluateEquation(work, x);
-    bool memoUndefined = EvalError;
-    TokenList reduced = stored;
-    EvalError = false;
-    ReduceInPlace(reduced, x);
-    bool reducedUndefined = EvalError;
-    bool same = memoUndefined == reducedUndefined &&
-                (memoUndefined || std::memcmp(&work.At[0], &reduced.At[0], sizeof(Token)) == 0);
-    bool shape = memoUndefined || CountTokens(work) == 1;
+    if (!MemoAgreesWithReduction(stored, work, x, detail)) {
+      detail = line + ": " + detail;
+      return false;
+    }
+    bool shape = EvalError || CountTokens(work) == 1;
     for (int i = count; i < TokenListSize; ++i) shape = shape && IsOperatorToken(work.At[i], tkBlank);
-    if (!same || !shape) {
-      detail = line + " at " + std::to_string(x) + ": memo " + (memoUndefined ? "undefined" : DescribeList(work)) +
-               ", reduction " + (reducedUndefined ? "undefined" : DescribeList(reduced));
+    if (!shape) {
+      detail = line + " at " + std::to_string(x) + " leaves " + DescribeList(work);
       return false;
     }
   }
@@ -315,21 +308,13 @@ TEST(MemoAgainstReduction, LinesInTurnAmongMoreThanTheMemoHolds) {
     lines.push_back(line);
     stored.push_back(list);
   }
+  TokenList work;
+  InitTokenList(work);
   for (size_t window : {size_t{3}, size_t{8}, size_t{9}, size_t{11}}) {
     for (double x : kReplayXs) {
       for (size_t i = 0; i < window; ++i) {
-        TokenList memo = stored[i], reduced = stored[i];
-        EvalError = false;
-        EvaluateEquation(memo, x);
-        bool memoUndefined = EvalError;
-        EvalError = false;
-        ReduceInPlace(reduced, x);
-        ASSERT_EQ(memoUndefined, EvalError) << lines[i] << " at " << x << " among " << window;
-        if (!memoUndefined) {
-          ASSERT_EQ(std::memcmp(&memo.At[0], &reduced.At[0], sizeof(Token)), 0)
-              << lines[i] << " at " << x << " among " << window << ": " << DescribeToken(memo.At[0]) << " vs "
-              << DescribeToken(reduced.At[0]);
-        }
+        std::string detail;
+        ASSERT_TRUE(MemoAgreesWithReduction(stored[i], work, x, detail)) << lines[i] << " among " << window << ": " << detail;
       }
     }
   }
