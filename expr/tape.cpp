@@ -21,7 +21,7 @@ static_assert(MaxTapeSlots <= 256, "slot numbers are bytes");
 // rounded to Real48 and then, when negate is set, negated (a fold that followed the step).
 struct TapeStep {
   uint8_t code;
-  uint8_t function;  // the opening token's code of a stepFunction
+  uint8_t function;  // as for StepValue: a function's code, a whole exponent, a fraction's tests
   uint8_t a, b, c;
   uint8_t result;
   bool negate;
@@ -200,9 +200,8 @@ bool RecordStep(uint8_t code, uint8_t function, Token& dest, const Token* a, con
       RecordingOverflowed = true;
       return false;
     }
-    double exponent = tape.value[sb];
-    if (code == stepPower && SlotIsConstant[sb] && exponent == std::trunc(exponent) &&
-        std::fabs(exponent) <= WholePowerLimit) {
+    double exponent = SlotIsConstant[sb] ? tape.value[sb] : 0.5;  // 0.5: not known to be whole
+    if (code == stepPower && exponent == std::trunc(exponent) && std::fabs(exponent) <= WholePowerLimit) {
       function = static_cast<uint8_t>(std::fabs(exponent));
       code = exponent < 0 ? stepWholeInverse : stepWholePower;
     } else if (code == stepFraction && SlotIsConstant[sb] && SlotIsConstant[sc]) {
