@@ -79,4 +79,41 @@ inline bool Encode(double value, uint8_t& e, uint64_t& field) {
   return true;
 }
 
+// The exponent byte and field of a double that is a Real48 value exactly (as Decode and Round
+// give them): what Encode gives, without its rounding and range tests.
+inline void EncodeExact(double value, uint8_t& e, uint64_t& field) {
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  if ((bits << 1) == 0) {  // either zero
+    e = 0;
+    field = 0;
+    return;
+  }
+  e = static_cast<uint8_t>(((bits >> 52) & 0x7FF) - 1023 + Bias);
+  field = ((bits >> DroppedBits) & FractionMask) | (bits >> 63) << FractionBits;
+}
+
+// Rounds value to the Real48 that Encode gives and hands that back as a double: the same
+// number as Decode after Encode, by the same rule, on the double's bits in a few steps
+// (the range tested before rounding, ties to even). False, and out untouched, above the
+// largest Real48 (and for infinities and NaN); a value below the smallest non-zero one, or
+// any zero, gives +0.
+inline bool Round(double value, double& out) {
+  constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
+  constexpr uint64_t droppedHalf = uint64_t{1} << (DroppedBits - 1);
+  constexpr uint64_t largest = uint64_t{255 - Bias + 1023} << 52 | FractionMask << DroppedBits;
+  constexpr uint64_t smallest = uint64_t{1 - Bias + 1023} << 52;
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  uint64_t magnitude = bits & ~(uint64_t{1} << 63);
+  if (magnitude > largest) return false;  // every NaN and infinity lies above it too
+  if (magnitude < smallest) {
+    out = 0.0;
+    return true;
+  }
+  // Adding just under half a unit, plus the unit's own bit, carries exactly when Encode
+  // rounds up; a carry out of the fraction moves the exponent, as there.
+  bits += droppedHalf - 1 + ((bits >> DroppedBits) & 1);
+  out = std::bit_cast<double>(bits & ~droppedMask);
+  return true;
+}
+
 }  // namespace real48

@@ -7,9 +7,11 @@
 // passes close their gaps in one sweep instead of moving the tail once per operator.
 // Hot loops keep the count in a local: token bytes are written through uint8_t, which may
 // alias any variable reached through a reference.
-#include <cmath>
+// Every arithmetic step goes through StoreStep or StoreNegated, so that the same reduction,
+// run on tokens that hold slot numbers, records its tape (expr/tape.h).
 #include <cstring>
 
+#include "expr/tape.h"
 #include "expr/tokens.h"
 #include "state/state.h"
 
@@ -62,10 +64,29 @@ void SetNegated(Token& token, uint8_t e, uint64_t field) {
   SetNumberBytes(token, e, e != 0 ? field ^ real48::SignBit : field);
 }
 
+// Token dest := step code over the numbers of tokens a, b and c (null where the step does not
+// use them), rounded to Real48; false where it has no value or leaves the range (EvalError is
+// then left to Fail). While a tape is recorded the step goes to the tape instead.
+bool StoreStep(uint8_t code, uint8_t function, Token& dest, const Token* a, const Token* b, const Token* c) {
+  if (TapeRecording) return RecordStep(code, function, dest, a, b, c);
+  double out = 0;
+  return StepValue(code, function, TokenNumber(*a), b != nullptr ? TokenNumber(*b) : 0,
+                   c != nullptr ? TokenNumber(*c) : 0, out) &&
+         SetNumber(dest, out);
+}
+
+// Token dest := minus the number of token source, which never fails.
+void StoreNegated(Token& dest, const Token& source) {
+  if (TapeRecording) {
+    RecordStep(stepNegate, 0, dest, &source, nullptr, nullptr);
+    return;
+  }
+  SetNegated(dest, source.Data[0], NumberField(source));
+}
+
 // Token k is tkNegate and token k + 1 a number: k becomes minus that number, k + 1 goes.
 int FoldNegate(Token* tokens, int n, int k) {
-  const Token& number = tokens[k];
-  SetNegated(tokens[k - 1], number.Data[0], NumberField(number));
+  StoreNegated(tokens[k - 1], tokens[k]);
   return Remove(tokens, n, k + 1, 1);
 }
 
@@ -73,9 +94,11 @@ int FoldNegate(Token* tokens, int n, int k) {
 // minus before an X that no power follows, in one pass that closes the gaps of the folds as
 // it goes (the same list as folding and moving down one at a time).
 bool SubstituteX(Work& w, double x) {
-  uint8_t xExponent = 0;
+  uint8_t xExponent = XSlot;  // while recording, the number token of X holds its slot
   uint64_t xField = 0;
-  bool xInRange = real48::Encode(x, xExponent, xField);
+  bool xInRange = TapeRecording || real48::Encode(x, xExponent, xField);
+  Token xToken;
+  SetNumberBytes(xToken, xExponent, xField);
   Token* tokens = w.tokens;
   int openings = 0, powers = 0, products = 0, sums = 0;
   int written = 0;
@@ -89,9 +112,9 @@ bool SubstituteX(Work& w, double x) {
       }
       bool nextIsPower = read + 1 < TokenListSize && IsOperatorToken(tokens[read + 1], tkPower);
       if (written > 0 && IsOperatorToken(tokens[written - 1], tkNegate) && !nextIsPower) {
-        SetNegated(tokens[written - 1], xExponent, xField);
+        StoreNegated(tokens[written - 1], xToken);
       } else {
-        SetNumberBytes(tokens[written++], xExponent, xField);
+        CopyToken(tokens[written++], xToken);
       }
       continue;
     }
@@ -141,14 +164,7 @@ bool PowerPass(Work& w, int first) {
       ok = Fail();
       break;
     }
-    double a = TokenNumber(tokens[i - 2]);
-    double b = TokenNumber(tokens[i]);
-    if (a < 0 && b != std::trunc(b)) {
-      ok = Fail();
-      break;
-    }
-    double power = RealPower(a, b);
-    if (EvalError || !SetNumber(tokens[i - 2], power)) {
+    if (!StoreStep(stepPower, 0, tokens[i - 2], &tokens[i - 2], &tokens[i], nullptr)) {
       ok = Fail();
       break;
     }
@@ -186,16 +202,7 @@ bool BinaryPass(Work& w, int first, uint8_t op1, uint8_t op2, int& left) {
       ok = Fail();
       break;
     }
-    double a = TokenNumber(tokens[written - 1]);
-    double b = TokenNumber(tokens[read + 1]);
-    double result = 0;
-    switch (token.Data[0]) {
-      case tkTimes: result = a * b; break;
-      case tkDivide: result = a / b; break;
-      case tkPlus: result = a + b; break;
-      default: result = a - b; break;  // tkMinus
-    }
-    if ((token.Data[0] == tkDivide && b == 0) || !SetNumber(tokens[written - 1], result)) {
+    if (!StoreStep(token.Data[0], 0, tokens[written - 1], &tokens[written - 1], &tokens[read + 1], nullptr)) {
       ok = Fail();
       break;
     }
@@ -231,8 +238,7 @@ bool ReduceGroup(Work& w, int pos) {
   if (!IsNumberAt(tokens, n, pos + 1) || !IsOperatorAt(tokens, n, pos + 2, tkRightParen)) return Fail();
   uint8_t code = tokens[pos - 1].Data[0];
   if (code != tkLeftParen) {
-    double value = ApplyFunction(code, TokenNumber(tokens[pos]));
-    if (EvalError || !SetNumber(tokens[pos - 1], value)) return Fail();
+    if (!StoreStep(stepFunction, code, tokens[pos - 1], &tokens[pos], nullptr, nullptr)) return Fail();
   } else {
     CopyToken(tokens[pos - 1], tokens[pos]);
   }
@@ -249,8 +255,7 @@ bool ReduceFraction(Work& w, int pos) {
   Token* tokens = w.tokens;
   int n = w.n;
   if (!IsNumberAt(tokens, n, pos - 2)) return Fail();
-  double value = FractionPower(TokenNumber(tokens[pos - 3]), TokenNumber(tokens[pos]), TokenNumber(tokens[pos + 2]));
-  if (EvalError || !SetNumber(tokens[pos - 3], value)) return Fail();
+  if (!StoreStep(stepFraction, 0, tokens[pos - 3], &tokens[pos - 3], &tokens[pos], &tokens[pos + 2])) return Fail();
   n = Remove(tokens, n, pos - 1, 6);
   if (IsOperatorAt(tokens, n, pos - 3, tkNegate)) n = FoldNegate(tokens, n, pos - 3);
   w.n = n;
@@ -293,7 +298,7 @@ bool ReduceParentheses(Work& w) {
 
 }  // namespace
 
-void EvaluateEquation(TokenList& list, double x) {
+void ReduceInPlace(TokenList& list, double x) {
   Work w{list.At, 0, 0, 0, 0, 0};
   if (!SubstituteX(w, x) || !ReduceParentheses(w) || !ReduceRange(w, 1)) return;
   if (!IsNumberAt(w.tokens, w.n, 1)) Fail();  // nothing left to be the value (only in damaged lists)

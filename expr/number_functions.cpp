@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "expr/tape.h"
 #include "expr/tokens.h"
 #include "state/state.h"
 
@@ -27,17 +28,12 @@ bool WholePartIsOdd(double v) {
   return (static_cast<int64_t>(whole) & 1) != 0;
 }
 
-inline constexpr double WholePowerLimit = 8;  // whole exponents up to this are multiplied out
-
 // e^(b ln a) for a > 0. A small whole exponent is multiplied out instead: the same number,
 // with less rounding error than through ln and e^, and without their cost on the curves'
 // squares and cubes. Within the limit a^b and 1/a^|b| stay in double range for every Real48 a.
 double PositivePower(double a, double b) {
   if (b == std::trunc(b) && std::fabs(b) <= WholePowerLimit) {
-    int count = static_cast<int>(std::fabs(b));
-    double power = 1;
-    for (double square = a; count > 0; count >>= 1, square *= square)
-      if ((count & 1) != 0) power *= square;
+    double power = MultipliedPower(a, static_cast<int>(std::fabs(b)));
     return b < 0 ? 1 / power : power;
   }
   return std::exp(b * std::log(a));
@@ -52,17 +48,24 @@ double RealPower(double a, double b) {
   return WholePartIsOdd(b) ? -magnitude : magnitude;
 }
 
-double FractionPower(double base, double n, double m) {
-  if (WholePartIsOdd(m)) {
-    if (base < 0) {
-      double magnitude = RealPower(-base, n / m);
-      return magnitude * RealPower(-1, n);
-    }
-    return RealPower(base, n / m);
-  }
-  if (base < 0 || m == 0) return Undefined();
-  return RealPower(base, n / m);
+FractionExponent PrepareFraction(double n, double m) {
+  // RealPower(-1, n) is 1 or -1 and never fails, so working it out early changes nothing.
+  return FractionExponent{n / m, RealPower(-1, n), WholePartIsOdd(m), m == 0};
 }
+
+double PreparedFractionPower(double base, const FractionExponent& f) {
+  if (f.oddDenominator) {
+    if (base < 0) {
+      double magnitude = RealPower(-base, f.quotient);
+      return magnitude * f.signOfMinusOne;
+    }
+    return RealPower(base, f.quotient);
+  }
+  if (base < 0 || f.zeroDenominator) return Undefined();
+  return RealPower(base, f.quotient);
+}
+
+double FractionPower(double base, double n, double m) { return PreparedFractionPower(base, PrepareFraction(n, m)); }
 
 double ApplyFunction(uint8_t code, double v) {
   switch (code) {

@@ -150,9 +150,23 @@ inline double TokenNumber(const Token& token) { return real48::Decode(token.Data
 // work, for one evaluation: the plotters' copy per column. Every later position of work must
 // already hold tkBlank: InitTokenList it once, then give it only copies of lists at most
 // this long and EvaluateEquation, which writes nothing past the count of its list.
+// The bytes go in pieces: ListPiece bytes at a time from the start, then one piece of 8, of 4,
+// of 2 and of 1 byte as the size needs. The evaluator's memo reads the list back in the same
+// pieces, so that each read is answered by one write still in flight; a read over two writes
+// (as a library copy's overlapping moves leave) would wait until both are in the cache.
+inline constexpr size_t ListPiece = 16;
 inline void CopyForEvaluation(const TokenList& stored, int count, TokenList& work) {
   int used = count < TokenListSize ? count + 1 : TokenListSize;
-  std::memcpy(work.At, stored.At, sizeof(Token) * static_cast<size_t>(used));
+  size_t size = sizeof(Token) * static_cast<size_t>(used);
+  const auto* from = reinterpret_cast<const uint8_t*>(stored.At);
+  auto* to = reinterpret_cast<uint8_t*>(work.At);
+  size_t offset = 0;
+  for (; offset + ListPiece <= size; offset += ListPiece) std::memcpy(to + offset, from + offset, ListPiece);
+  for (size_t piece = ListPiece / 2; piece > 0; piece /= 2) {
+    if ((size & piece) == 0) continue;
+    std::memcpy(to + offset, from + offset, piece);
+    offset += piece;
+  }
 }
 
 // Writes tkBlank operator tokens into positions 1..100; the other bytes are not touched.
@@ -166,9 +180,11 @@ void TokenizeEquation(std::string_view line, TokenList& list);
 // Checks a built list by the four rules in order; sets ParseError to the code of the first
 // that fails (2..5) and leaves it unchanged when the list passes. Never changes the list.
 void ValidateEquation(const TokenList& list);
-// Reduces list in place to one number at x, left in position 1; sets EvalError when the
-// expression is undefined there (never clears it). Allocates nothing; list must have
-// passed ValidateEquation.
+// Reduces list in place to one number at x, left in position 1 with tkBlank after it; sets
+// EvalError when the expression is undefined there (never clears it), and then leaves the
+// list as it likes, its tail still blank. Allocates nothing; list must have passed
+// ValidateEquation. The steps of the last few lists it was given are kept in fixed storage,
+// so that the same list at another X (the plotters' next column) only replays them.
 void EvaluateEquation(TokenList& list, double x);
 
 // The number functions. Each sets EvalError where it has no value (never clears it) and then

@@ -1,6 +1,7 @@
 // Fuzzes the engine with lines the equation editor could produce: up to 46 characters from
 // the keys it accepts, through the tokenizer, the validator and the evaluator at several X.
-// Any crash, sanitizer report, read or write outside the list, or stuck evaluation is a find.
+// Any crash, sanitizer report, read or write outside the list, stuck evaluation, or a memo
+// answer that differs from the step-by-step reduction is a find.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "expr/tape.h"
 #include "expr/tokens.h"
 #include "state/state.h"
 
@@ -49,11 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TokenList work;
   InitTokenList(work);
   for (double x : XValues) {
+    // The first X records the line's tape, the others replay it; the memo keeps the tapes of
+    // earlier inputs too, so a stale one would show here.
     CopyForEvaluation(list, count, work);
     EvalError = false;
     EvaluateEquation(work, x);
-    if (!EvalError) {
-      Check(IsNumberToken(work.At[0]));
+    bool undefined = EvalError;
+    // The step-by-step reduction gives the same: the same EvalError, the same bytes.
+    TokenList reduced = list;
+    EvalError = false;
+    ReduceInPlace(reduced, x);
+    Check(EvalError == undefined);
+    if (!undefined) {
+      Check(IsNumberToken(work.At[0]) && CountTokens(work) == 1);
+      Check(std::memcmp(&work.At[0], &reduced.At[0], sizeof(Token)) == 0);
       double value = TokenNumber(work.At[0]);
       Check(std::isfinite(value) && std::fabs(value) < 1.8e38);
       // A whole copy gives the same value: the used-part copy leaves nothing behind.

@@ -68,3 +68,6 @@ void TextBackground(int colour);
 void Randomize();                 // seeds from the clock, in steps of the old 55 ms tick
 int Random(int n);                // 0 .. n - 1
 double RandomReal();              // [0, 1)
+
+// Code page 437 text as UTF-8, for what the program writes to a terminal or a file.
+std::string Cp437ToUtf8(std::string_view text);

@@ -97,11 +97,11 @@ void StartUp() {
   DrawInputBox();
   DrawMessageBox();
   ShowBufferState();
-  if (!loadConfig) {
+  // A named file that turns out not to be a configuration is refused with its message;
+  // start-up then goes on as if no file had been named.
+  if (!loadConfig || !TryLoadConfig(loadName)) {
     SetDefaultScale();
     ShowWelcome();
-  } else {
-    LoadConfig(loadName);
   }
 }
 

@@ -1,13 +1,15 @@
 // Helpers for the engine's tests: typing a line into the tokenizer, describing a token list,
-// evaluating a typed line at one X.
+// evaluating a typed line at one X, the memo against the step-by-step reduction.
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "expr/tape.h"
 #include "expr/tokens.h"
 #include "state/state.h"
 
@@ -59,4 +61,22 @@ inline std::optional<double> ValueAt(std::string_view line, double x) {
 // A Real48 from its six bytes, exponent byte first.
 inline Real48 Bytes48(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5) {
   return Real48{{b0, b1, b2, b3, b4, b5}};
+}
+
+// Evaluates list at x through the memo, copied into work as the plotters copy it, and a copy
+// of it by the step-by-step reduction. True when both agree: the same EvalError and, on a
+// value, the same seven bytes of token 1; otherwise detail says how they differ.
+inline bool MemoAgreesWithReduction(const TokenList& list, TokenList& work, double x, std::string& detail) {
+  CopyForEvaluation(list, CountTokens(list), work);
+  EvalError = false;
+  EvaluateEquation(work, x);
+  bool memoUndefined = EvalError;
+  TokenList reduced = list;
+  EvalError = false;
+  ReduceInPlace(reduced, x);
+  if (memoUndefined == EvalError && (memoUndefined || std::memcmp(&work.At[0], &reduced.At[0], sizeof(Token)) == 0))
+    return true;
+  detail = DescribeList(list) + " at " + std::to_string(x) + ": memo " + (memoUndefined ? "undefined" : DescribeList(work)) +
+           ", reduction " + (EvalError ? "undefined" : DescribeList(reduced));
+  return false;
 }

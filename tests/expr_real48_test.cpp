@@ -1,6 +1,7 @@
 // The Real48 format: its bytes, exact decoding, rounding and the range rule.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -120,4 +121,45 @@ TEST(Real48, RefusedValueLeavesTheTargetUntouched) {
   Real48 r = Bytes48(1, 2, 3, 4, 5, 6);
   EXPECT_FALSE(DoubleToReal48(1e39, r));
   EXPECT_EQ(Hex(r), "01 02 03 04 05 06");
+}
+
+// The evaluator's rounding on doubles must give exactly what Encode and then Decode give.
+TEST(Real48, RoundOnTheDoubleAgreesWithEncodeAndDecode) {
+  auto expectSame = [](double v) {
+    Real48 r{};
+    bool encoded = DoubleToReal48(v, r);
+    double rounded = 12345;  // untouched when refused
+    bool inRange = real48::Round(v, rounded);
+    ASSERT_EQ(inRange, encoded) << v;
+    if (!encoded) {
+      EXPECT_EQ(rounded, 12345) << v;
+      return;
+    }
+    double decoded = Real48ToDouble(r);
+    ASSERT_EQ(std::memcmp(&rounded, &decoded, sizeof rounded), 0) << v << ": " << rounded << " vs " << decoded;
+    // And what Round gives is written back as the bytes Encode gave.
+    uint8_t e = 0xEE;
+    uint64_t field = 0xEE;
+    real48::EncodeExact(rounded, e, field);
+    EXPECT_EQ(Hex(real48::Pack(e, field)), Hex(r)) << v;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double v : {0.0, -0.0, 1.0, -1.0, 0.1, MaxReal48, -MaxReal48, MinReal48, -MinReal48,
+                   std::nextafter(MaxReal48, inf), std::nextafter(-MaxReal48, -inf), std::nextafter(MinReal48, 0.0),
+                   std::ldexp(1.0, 127), std::ldexp(1.0, -129), inf, -inf, std::nan(""), -std::nan(""),
+                   std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+                   std::numeric_limits<double>::min()})
+    expectSame(v);
+  std::mt19937_64 random(39);
+  for (int i = 0; i < 300000; ++i) {
+    uint64_t bits = random();
+    // Any double; one whose exponent is in or near the Real48 range; and the exact ties and
+    // their neighbours (dropped bits 0x1000, 0x0FFF, 0x1001) of such a value.
+    expectSame(std::bit_cast<double>(bits));
+    uint64_t exponent = 0x37C + (bits >> 11) % (0x47E - 0x37C + 2);
+    uint64_t near = (bits & 0x800FFFFFFFFFFFFFu) | exponent << 52;
+    expectSame(std::bit_cast<double>(near));
+    for (uint64_t dropped : {0x1000u, 0x0FFFu, 0x1001u, 0x1FFFu, 0u})
+      expectSame(std::bit_cast<double>((near & ~uint64_t{0x1FFF}) | dropped));
+  }
 }

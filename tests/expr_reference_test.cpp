@@ -1,13 +1,16 @@
 // The evaluator against a literal reading of its rules: a slow reference that rescans from
 // the start after every step and moves the whole tail for every removal, run on generated
-// lines at many X. The fast evaluator's sweeps, counts and compaction must change nothing.
+// lines at many X. The fast evaluator's sweeps, counts and compaction must change nothing,
+// and the memo's replayed tapes must give the same bytes as the step-by-step reduction.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "expr/tape.h"
 #include "expr/tokens.h"
 #include "state/state.h"
 #include "tests/expr_helpers.h"
@@ -242,5 +245,94 @@ TEST(EvaluatorAgainstReference, LongestLines) {
       std::string detail;
       EXPECT_TRUE(SameOutcome(line, x, detail)) << detail;
     }
+  }
+}
+
+// --- The memo: replayed tapes against the step-by-step reduction, bit for bit. ---
+
+namespace {
+
+// X values of every kind: ordinary, zero, both signs, where functions and divisions fail,
+// near and beyond the ends of the Real48 range (beyond them X itself has no value).
+const double kReplayXs[] = {0, 1, -1, 2, -2, 0.5, -0.5, 3, -3, 8, -8, 3.75, -10, 10, 9.9375, 1.5707963267948966,
+                            3.14159265358, -3.14159265358, 1e-20, -1e-20, 1e20, -1e20, 1e38, -1.7e38, 1e39, -1e39,
+                            2.9e-39, 1e-40, 88.5, -100, 0.3333333333, 1e6, -1e-6, 7, 100, 0.1};
+
+// Evaluates stored at every X through the memo (the first call records, the others
+// replay) and by the reduction itself: they agree, and a value leaves one number followed
+// by tkBlank.
+bool ReplaysMatchTheReduction(const TokenList& stored, const std::string& line, std::string& detail) {
+  TokenList work;
+  InitTokenList(work);
+  int count = CountTokens(stored);
+  for (double x : kReplayXs) {
+    if (!MemoAgreesWithReduction(stored, work, x, detail)) {
+      detail = line + ": " + detail;
+      return false;
+    }
+    bool shape = EvalError || CountTokens(work) == 1;
+    for (int i = count; i < TokenListSize; ++i) shape = shape && IsOperatorToken(work.At[i], tkBlank);
+    if (!shape) {
+      detail = line + " at " + std::to_string(x) + " leaves " + DescribeList(work);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(MemoAgainstReduction, GeneratedLinesReplayBitForBitAtEveryX) {
+  LineMaker maker{std::mt19937(11)};
+  for (int n = 0; n < 20000; ++n) {
+    std::string line = maker.Expression(0);
+    if (line.size() > 46) continue;
+    TokenList stored = TypeLine(line);
+    if (ParseError != 0) continue;
+    std::string detail;
+    ASSERT_TRUE(ReplaysMatchTheReduction(stored, line, detail)) << detail;
+  }
+}
+
+// Lines taken in turn, more of them than the memo holds, so tapes are replaced and found
+// again among others: each column still the reduction's.
+TEST(MemoAgainstReduction, LinesInTurnAmongMoreThanTheMemoHolds) {
+  LineMaker maker{std::mt19937(12)};
+  std::vector<std::string> lines;
+  std::vector<TokenList> stored;
+  while (lines.size() < 11) {
+    std::string line = maker.Expression(0);
+    if (line.size() > 46) continue;
+    TokenList list = TypeLine(line);
+    if (ParseError != 0) continue;
+    lines.push_back(line);
+    stored.push_back(list);
+  }
+  TokenList work;
+  InitTokenList(work);
+  for (size_t window : {size_t{3}, size_t{8}, size_t{9}, size_t{11}}) {
+    for (double x : kReplayXs) {
+      for (size_t i = 0; i < window; ++i) {
+        std::string detail;
+        ASSERT_TRUE(MemoAgreesWithReduction(stored[i], work, x, detail)) << lines[i] << " among " << window << ": " << detail;
+      }
+    }
+  }
+}
+
+TEST(MemoAgainstReduction, LongestLinesAndDecidedReadings) {
+  for (const std::string& line :
+       {std::string(46, 'X'), std::string("X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X"),
+        std::string("1-X+X-X+X-X+X-X+X-X+X-X+X-X+X-X+X-X+X-X+X-X+X"), std::string("(((((((((((((((((((((X)))))))))))))))))))))"),
+        std::string("-X^-X^-X^-X^-X^-X^-X^-X^-X^-X^-X^-X^-X^-X^-X^2"), std::string("X^(1/3)^(1/3)^(1/3)^(1/3)^(1/3)"),
+        std::string("2^-X^2"), std::string("X^-2^2"), std::string("2^-SIN(X)^2"), std::string("X+()"),
+        std::string("X*SIN()"), std::string("SIN(X)+X^(1/3)"), std::string("X^(X/2)"), std::string("-X^(1/3)"),
+        std::string("X^(-1/3)"), std::string("X^(1/0)"), std::string("0^0+X"), std::string("X/(X-X)"),
+        std::string("-(-(-(X)))"), std::string("X^0"), std::string("X^-8"), std::string("X^9"), std::string("(-X)^7"),
+        std::string("X^-(1)"), std::string("-PI^2"), std::string("2+3*4"), std::string("EXP(X)^8")}) {
+    TokenList stored = TypeLine(line);
+    ASSERT_EQ(ParseError, 0) << line;
+    std::string detail;
+    EXPECT_TRUE(ReplaysMatchTheReduction(stored, line, detail)) << detail;
   }
 }

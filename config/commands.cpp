@@ -1,0 +1,111 @@
+// The L and G commands, and the loads and saves behind them and behind start-up.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "config/config.h"
+#include "platform/graphics.h"
+#include "screen/screen.h"
+
+namespace {
+
+inline constexpr int MessageX = 10;           // left edge of every message line
+inline constexpr int FirstLine = 430;         // rows of the message lines
+inline constexpr int SecondLine = 445;
+inline constexpr int ThirdLine = 460;
+inline constexpr int FileNameX = 266;         // where the name is typed, after the prompt
+inline constexpr size_t MessageLineLimit = 76;  // 8-pixel characters from x = 10 to the area's edge
+
+void WaitAndClear() {
+  ReadKey();
+  ClearMessageArea();
+}
+
+// A refused load or name: the reason in Red on the second line, then a key.
+void ShowConfigError(const std::string& sentence) {
+  DrawText(MessageX, SecondLine, Red, "Error!  " + sentence + "!  Press any key to continue.");
+  WaitAndClear();
+}
+
+// Asks for a file name. An empty one is refused with a message, so that no file named
+// by the bare extension is ever read or written; gives false then.
+bool AskFileName(std::string& name) {
+  DrawText(MessageX, FirstLine, LightGray, "Enter filename (w/o extension):");
+  name = ReadFileName(FileNameX, FirstLine);
+  if (!name.empty()) return true;
+  ShowConfigError("No filename given");
+  return false;
+}
+
+}  // namespace
+
+bool ConfigFileExists(std::string_view name) {
+  if (name.empty()) return false;
+  int fd = open(ConfigFilePath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool TryLoadConfig(std::string_view name) {
+  DrawText(MessageX, FirstLine, Cyan, "Loading file...");
+  ConfigState state;
+  ConfigCheck check = LoadConfigFile(ConfigFilePath(name), state);
+  if (check.problem != ConfigAccepted) {
+    ShowConfigError(ConfigProblemText(check));
+    return false;
+  }
+  InstallConfigState(state);
+  ClearGraph();
+  DrawEquationList();
+  DrawText(MessageX, SecondLine, Cyan, "File successfully loaded.  Press any key to continue.");
+  WaitAndClear();
+  return true;
+}
+
+void LoadConfig(std::string_view name) { TryLoadConfig(name); }
+
+void SaveConfig(std::string_view name) {
+  DrawText(MessageX, FirstLine, Cyan, "Saving file...");
+  ConfigRecord record;
+  BuildConfigRecord(record);
+  int error = WriteConfigFile(ConfigFilePath(name), record);
+  if (error == 0) {
+    DrawText(MessageX, SecondLine, Cyan, "File successfully saved.  Press any key to continue.");
+  } else {
+    std::string line = std::string("Error!  File not saved: ") + std::strerror(error);
+    DrawText(MessageX, SecondLine, Red, line.substr(0, MessageLineLimit));
+    DrawText(MessageX, ThirdLine, Red, "Nothing was changed.  Press any key to continue.");
+  }
+  WaitAndClear();
+}
+
+void LoadCommand() {
+  std::string name;
+  if (!AskFileName(name)) return;
+  if (ConfigFileExists(name)) {
+    ClearMessageArea();
+    LoadConfig(name);
+    return;
+  }
+  ShowConfigError("File does not exist");
+}
+
+void SaveCommand() {
+  std::string name;
+  if (!AskFileName(name)) return;
+  bool cancelled = false;
+  if (ConfigFileExists(name)) {
+    DrawText(MessageX, SecondLine, Red, "File already exists!  Do you want to replace it?");
+    int key;
+    for (;;) {
+      key = UpperCase(ReadKey());
+      if (key == 'Y' || key == 'N') break;
+      Beep();
+    }
+    cancelled = key == 'N';
+  }
+  ClearMessageArea();
+  if (!cancelled) SaveConfig(name);
+}

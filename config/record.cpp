@@ -1,0 +1,248 @@
+// The configuration record: building it from the state, checking and installing a loaded one,
+// and reading and writing it as a file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "config/config.h"
+#include "state/state.h"
+
+namespace {
+
+// The window as the last loaded file held it, in record order, so that values that came
+// from a file are written back byte for byte (a Real48 zero may carry any other bytes).
+std::array<Real48, WindowValues> LoadedWindow{};
+
+inline constexpr int TemporaryNameTries = 100;  // names tried for the temporary file of a save
+
+// The six values of a window in record order.
+std::array<double, WindowValues> WindowInRecordOrder(const ScaleRecord& window) {
+  return {window.XScale, window.YScale, window.YMax, window.YMin, window.XMax, window.XMin};
+}
+
+// Whether a token list is one the tokenizer could have built and the validator passed:
+// kinds 0/1, codes 0..23, a tkBlank end with only tkBlank after it. Puts ParseError back.
+bool StoredListIsSound(const TokenList& list) {
+  bool ended = false;
+  for (const Token& token : list.At) {
+    if (ended) {
+      if (!IsOperatorToken(token, tkBlank)) return false;
+      continue;
+    }
+    if (token.Kind != NumberKind && token.Kind != OperatorKind) return false;
+    if (token.Kind == OperatorKind && token.Data[0] > tkBlank) return false;
+    ended = IsOperatorToken(token, tkBlank);
+  }
+  if (!ended) return false;
+  uint8_t savedError = ParseError;
+  ParseError = 0;
+  ValidateEquation(list);
+  bool passed = ParseError == 0;
+  ParseError = savedError;
+  return passed;
+}
+
+// Whether an occupied slot holds an entry some command could have stored: flags and
+// inequality type 0 or 1, and for a function a sound token list. Any six bytes are a Real48,
+// so the X value of a vertical line needs no check.
+bool StoredEntryIsSound(const EquationSlot& slot) {
+  if (slot.Vertical > 1 || slot.Inequality > 1) return false;
+  if (SlotIsInequality(slot) && SlotInequalityType(slot) > 1) return false;
+  if (SlotIsVertical(slot)) return true;
+  TokenList list;
+  SlotTokens(slot, list);
+  return StoredListIsSound(list);
+}
+
+// Whether the window is one Set Range could have produced, so the grid and the conversions
+// stay bounded: bounds within the limit, each minimum below its maximum, scales in range.
+bool WindowIsSound(const ScaleRecord& w) {
+  auto inBounds = [](double v) { return v >= -WindowBoundLimit && v <= WindowBoundLimit; };
+  auto inScale = [](double v) { return v >= MinWindowScale && v <= MaxWindowScale; };
+  return inBounds(w.XMin) && inBounds(w.XMax) && inBounds(w.YMin) && inBounds(w.YMax) &&
+         w.XMin < w.XMax && w.YMin < w.YMax && inScale(w.XScale) && inScale(w.YScale);
+}
+
+// The directory part of path, with its final "/", or "" for the current directory.
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Writes all of size bytes; gives 0 or the error number.
+int WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+// Creates a new temporary file next to path; gives its descriptor (or -1 with errno set).
+int CreateTemporaryFile(const std::string& path, std::string& temporary) {
+  std::string directory = DirectoryOf(path);
+  std::string base = directory + "." + path.substr(directory.size()) + "." + std::to_string(getpid()) + ".";
+  for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+    temporary = base + std::to_string(attempt);
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Flushes the directory that holds path, so the rename survives a crash. Best effort: the
+// file is already complete under its name.
+void FlushDirectory(const std::string& path) {
+  std::string directory = DirectoryOf(path);
+  int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+std::string ConfigFilePath(std::string_view name) { return std::string(name) + std::string(ConfigExtension); }
+
+void BuildConfigRecord(ConfigRecord& record) {
+  std::memcpy(record.Slots, EquationBuffer, sizeof record.Slots);
+  uint16_t count = static_cast<uint16_t>(EquationCount);
+  record.Count[0] = static_cast<uint8_t>(count & 0xFF);
+  record.Count[1] = static_cast<uint8_t>(count >> 8);
+  std::array<double, WindowValues> values = WindowInRecordOrder(Scale);
+  for (int i = 0; i < WindowValues; ++i) {
+    Real48& out = record.Window[i];
+    if (Real48ToDouble(LoadedWindow[i]) == values[i]) {
+      out = LoadedWindow[i];
+    } else if (!DoubleToReal48(values[i], out)) {
+      out = Real48{};  // unreachable: every window the program makes lies within +-320
+    }
+  }
+}
+
+ConfigCheck CheckConfigRecord(const ConfigRecord& record, ConfigState& state) {
+  int16_t count = static_cast<int16_t>(record.Count[0] | (record.Count[1] << 8));
+  if (count < 0 || count > BufferSlots) return {ConfigBadCount, 0};
+  for (int position = 1; position <= BufferSlots; ++position) {
+    const EquationSlot& slot = record.Slots[position - 1];
+    EquationSlot& kept = state.Slots[position - 1];
+    kept = slot;
+    if (position > count) {
+      // A free slot that is not empty could only mislead the solver and the redraw;
+      // the file is otherwise usable, so the slot is emptied (its colour byte kept).
+      if (!SlotHasEmptyContent(slot)) ClearSlot(kept);
+    } else if (!StoredEntryIsSound(slot)) {
+      return {ConfigBadEntry, position};
+    }
+  }
+  const std::array<Real48, WindowValues>& w = record.Window;
+  ScaleRecord window;
+  window.XScale = Real48ToDouble(w[0]);
+  window.YScale = Real48ToDouble(w[1]);
+  window.YMax = Real48ToDouble(w[2]);
+  window.YMin = Real48ToDouble(w[3]);
+  window.XMax = Real48ToDouble(w[4]);
+  window.XMin = Real48ToDouble(w[5]);
+  if (!WindowIsSound(window)) return {ConfigBadWindow, 0};
+  state.Count = count;
+  state.WindowReals = w;
+  state.Window = window;
+  return {ConfigAccepted, 0};
+}
+
+ConfigCheck CheckConfigBytes(const uint8_t* data, size_t size, ConfigState& state) {
+  if (size < ConfigRecordSize) return {ConfigTooShort, 0};
+  ConfigRecord record;
+  std::memcpy(&record, data, ConfigRecordSize);
+  return CheckConfigRecord(record, state);
+}
+
+void InstallConfigState(const ConfigState& state) {
+  std::memcpy(EquationBuffer, state.Slots, sizeof state.Slots);
+  EquationCount = state.Count;
+  Scale = state.Window;
+  LoadedWindow = state.WindowReals;
+}
+
+ConfigCheck ReadConfigFile(const std::string& path, ConfigRecord& record) {
+  // Non-blocking, so that a pipe of that name cannot hold the program; only a plain file
+  // is read at all.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {ConfigUnreadable, errno};
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    int error = errno;
+    close(fd);
+    return {ConfigUnreadable, error};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    return {ConfigUnreadable, S_ISDIR(info.st_mode) ? EISDIR : 0};
+  }
+  auto* bytes = reinterpret_cast<uint8_t*>(&record);
+  size_t got = 0;
+  ConfigCheck check;
+  while (got < ConfigRecordSize) {
+    ssize_t n = read(fd, bytes + got, ConfigRecordSize - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      check = {ConfigUnreadable, errno};
+      break;
+    }
+    if (n == 0) {
+      check = {ConfigTooShort, 0};
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  return check;
+}
+
+ConfigCheck LoadConfigFile(const std::string& path, ConfigState& state) {
+  ConfigRecord record;
+  ConfigCheck check = ReadConfigFile(path, record);
+  if (check.problem != ConfigAccepted) return check;
+  return CheckConfigRecord(record, state);
+}
+
+int WriteConfigFile(const std::string& path, const ConfigRecord& record) {
+  std::string temporary;
+  int fd = CreateTemporaryFile(path, temporary);
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, reinterpret_cast<const uint8_t*>(&record), ConfigRecordSize);
+  // A replaced file keeps its permissions, as it would if it were rewritten in place.
+  struct stat old;
+  if (error == 0 && stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && fchmod(fd, old.st_mode & 07777) != 0)
+    error = errno;
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temporary.c_str());
+    return error;
+  }
+  FlushDirectory(path);
+  return 0;
+}
+
+std::string ConfigProblemText(const ConfigCheck& check) {
+  switch (check.problem) {
+    case ConfigAccepted: return "File loaded";
+    case ConfigUnreadable: return "File cannot be read";
+    case ConfigTooShort: return "File is shorter than " + std::to_string(ConfigRecordSize) + " bytes";
+    case ConfigBadCount: return "File holds a bad equation count";
+    case ConfigBadEntry: return "Equation #" + std::to_string(check.detail) + " in the file is damaged";
+    case ConfigBadWindow: return "File holds a bad plotting range";
+  }
+  return "File cannot be read";
+}

@@ -1,0 +1,509 @@
+// Configuration files: the record byte for byte, loads from files made here from bytes,
+// every refusal, L and G with their questions, the start-up load and --print-config.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Real = std::array<uint8_t, 6>;  // Real48 bytes in file order
+
+// Real48 values written out by hand from the format (exponent biased by 129, sign in the
+// top bit of byte 5, fraction below it).
+const Real kZero = {0x00, 0, 0, 0, 0, 0x00};
+const Real kHalf = {0x80, 0, 0, 0, 0, 0x00};
+const Real kTwo = {0x82, 0, 0, 0, 0, 0x00};
+const Real kMinusThree = {0x82, 0, 0, 0, 0, 0xC0};
+const Real kTwoAndAHalf = {0x82, 0, 0, 0, 0, 0x20};
+const Real kFive = {0x83, 0, 0, 0, 0, 0x20};
+const Real kMinusFive = {0x83, 0, 0, 0, 0, 0xA0};
+const Real kTen = {0x84, 0, 0, 0, 0, 0x20};
+const Real kMinusTen = {0x84, 0, 0, 0, 0, 0xA0};
+const Real kSixteen = {0x85, 0, 0, 0, 0, 0x00};
+const Real kTwenty = {0x85, 0, 0, 0, 0, 0x20};
+const Real kThirtyTwo = {0x86, 0, 0, 0, 0, 0x00};
+const Real kHundredSixtyOne = {0x88, 0, 0, 0, 0, 0x21};
+const Real kThreeHundredTwentyOne = {0x89, 0, 0, 0, 0x80, 0x20};
+const Real kOddZero = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};  // a zero: exponent byte 0
+
+// Token codes as the file holds them.
+enum : uint8_t { X = 0, Power = 1, Plus = 2, RightParen = 7, Sin = 10, Blank = 23 };
+
+struct Token7 {
+  std::array<uint8_t, 7> bytes;
+};
+Token7 Op(uint8_t code, uint8_t unused = 0) { return {{1, code, unused, unused, unused, unused, unused}}; }
+Token7 Num(const Real& r) { return {{0, r[0], r[1], r[2], r[3], r[4], r[5]}}; }
+
+constexpr size_t kRecordSize = 4966;
+constexpr size_t kSlotSize = 704;
+constexpr size_t kCountOffset = 4928;
+constexpr size_t kWindowOffset = 4930;
+
+// A configuration record built byte by byte.
+struct Record {
+  Bytes bytes = Bytes(kRecordSize, 0);
+
+  Record() {
+    for (int k = 1; k <= 7; ++k) Empty(k);
+    Window(kSixteen, kSixteen, kTen, kMinusTen, kTen, kMinusTen);
+  }
+  uint8_t* Slot(int k) { return &bytes[kSlotSize * (k - 1)]; }
+  // Flags 0 and 100 blank tokens; the colour and the other bytes stay.
+  void Empty(int k, uint8_t unused = 0) {
+    uint8_t* s = Slot(k);
+    s[1] = s[2] = 0;
+    for (int j = 0; j < 100; ++j) Put(s + 3 + 7 * j, Op(Blank, unused));
+  }
+  void Count(int16_t n) {
+    bytes[kCountOffset] = static_cast<uint8_t>(n & 0xFF);
+    bytes[kCountOffset + 1] = static_cast<uint8_t>(static_cast<uint16_t>(n) >> 8);
+  }
+  // In record order: XScale, YScale, YMax, YMin, XMax, XMin.
+  void Window(Real xScale, Real yScale, Real yMax, Real yMin, Real xMax, Real xMin) {
+    const Real values[] = {xScale, yScale, yMax, yMin, xMax, xMin};
+    for (int i = 0; i < 6; ++i) std::copy(values[i].begin(), values[i].end(), &bytes[kWindowOffset + 6 * i]);
+  }
+  void SetReal(size_t offset, const Real& r) { std::copy(r.begin(), r.end(), &bytes[offset]); }
+  // A function in slot k: tokens at byte 3, or byte 4 after the type of an inequality.
+  // Positions after the tokens keep what they hold (blank tokens after Empty).
+  void Function(int k, uint8_t colour, const std::vector<Token7>& tokens, int type = -1) {
+    uint8_t* s = Slot(k);
+    s[0] = colour;
+    s[1] = 0;
+    s[2] = type >= 0 ? 1 : 0;
+    if (type >= 0) s[3] = static_cast<uint8_t>(type);
+    uint8_t* list = s + (type >= 0 ? 4 : 3);
+    for (int j = 0; j < 100; ++j) Put(list + 7 * j, Op(Blank));
+    for (size_t j = 0; j < tokens.size(); ++j) Put(list + 7 * j, tokens[j]);
+  }
+  void Vertical(int k, uint8_t colour, const Real& x, int type = -1) {
+    uint8_t* s = Slot(k);
+    s[0] = colour;
+    s[1] = 1;
+    s[2] = type >= 0 ? 1 : 0;
+    if (type >= 0) s[3] = static_cast<uint8_t>(type);
+    std::copy(x.begin(), x.end(), s + (type >= 0 ? 4 : 3));
+  }
+  static void Put(uint8_t* at, const Token7& t) { std::copy(t.bytes.begin(), t.bytes.end(), at); }
+};
+
+// The file most tests start from: Y=X^2 in Yellow and X≥5 in LightCyan over the window
+// 0..20 by -5..5 with scales 16 and 32. Bytes no reader interprets hold odd values, the
+// free slots keep colour 9, and XMin is a zero with non-zero fraction bytes, so that a
+// re-save shows whether everything came back exactly.
+Record Handmade() {
+  Record r;
+  for (int k = 3; k <= 7; ++k) {
+    r.Slot(k)[0] = 9;
+    r.Empty(k, 0x3C);
+  }
+  r.Function(1, 14, {Op(X, 0xAB), Op(Power, 0xCD), Num(kTwo)});
+  r.Slot(1)[703] = 0x5A;
+  r.Vertical(2, 11, kFive, 0);
+  for (size_t b = 10; b < kSlotSize; ++b) r.Slot(2)[b] = static_cast<uint8_t>(b * 7);
+  r.Count(2);
+  r.Window(kSixteen, kThirtyTwo, kFive, kMinusFive, kTwenty, kOddZero);
+  return r;
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fresh directory holding the given files.
+std::string DirWith(const std::vector<std::pair<std::string, Bytes>>& files) {
+  std::string dir = MakeTempDir();
+  for (const auto& [name, bytes] : files) WriteFile(dir + "/" + name, bytes);
+  return dir;
+}
+
+// The message line of a refusal, as the trace shows it.
+std::string ErrorLine(const std::string& sentence) {
+  return "text 10 445 4 default h 1 Error!  " + sentence + "!  Press any key to continue.";
+}
+const char* const kLoaded = "text 10 445 3 default h 1 File successfully loaded.  Press any key to continue.";
+const char* const kSaved = "text 10 445 3 default h 1 File successfully saved.  Press any key to continue.";
+const char* const kLoading = "text 10 430 3 default h 1 Loading file...";
+
+// The rows of the last drawing of the panel.
+std::vector<std::string> LastPanel(const RunResult& run) {
+  std::vector<std::string> rows;
+  for (const std::string& line : run.trace) {
+    if (line.rfind("text 372 271 ", 0) == 0) rows.clear();
+    if (line.rfind("text 372 ", 0) == 0) rows.push_back(line);
+  }
+  return rows;
+}
+
+// Whether some drawn text holds fragment.
+bool ShowsText(const RunResult& run, const std::string& fragment) {
+  for (const std::string& line : run.TraceWith("text ")) if (line.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+// Slot k of a saved file.
+const uint8_t* SavedSlot(const Bytes& file, int k) { return file.data() + kSlotSize * (k - 1); }
+
+// Checks a saved token list: kinds, operator codes and number values, then blanks only.
+void ExpectList(const uint8_t* list, const std::vector<Token7>& tokens, const std::string& what) {
+  for (size_t j = 0; j < 100; ++j) {
+    const uint8_t* t = list + 7 * j;
+    Token7 want = j < tokens.size() ? tokens[j] : Op(Blank);
+    ASSERT_EQ(t[0], want.bytes[0]) << what << " token " << j + 1;
+    size_t compared = want.bytes[0] == 0 ? 7 : 2;  // an operator's last five bytes are not read
+    for (size_t b = 1; b < compared; ++b) EXPECT_EQ(t[b], want.bytes[b]) << what << " token " << j + 1;
+  }
+}
+
+}  // namespace
+
+TEST(ConfigBytes, DefaultStateWithAnEmptyBuffer) {
+  RunResult run = RunVexaplot({"NOTITLE"}, " G\nEMPTY\n ");
+  ASSERT_TRUE(run.HasTrace(kSaved));
+  Bytes file = ReadFile(run.dir + "/EMPTY.VXP");
+  EXPECT_EQ(file, Record().bytes);
+}
+
+TEST(ConfigBytes, VerticalInequalityOfTypeOneAtTen) {
+  RunResult run = RunVexaplot({"NOTITLE"}, " I\n2V\n10\nG\nV\n ");
+  Bytes file = ReadFile(run.dir + "/V.VXP");
+  ASSERT_EQ(file.size(), kRecordSize);
+  const Bytes slot(file.begin(), file.begin() + 10);
+  EXPECT_EQ(slot, (Bytes{13, 1, 1, 1, 0x84, 0, 0, 0, 0, 0x20}));
+  EXPECT_EQ(file[kCountOffset], 1);
+  EXPECT_EQ(file[kCountOffset + 1], 0);
+}
+
+TEST(ConfigBytes, EachKindOfEntry) {
+  RunResult run = RunVexaplot({"NOTITLE"}, " X^2\nI\n1SIN(X)\nV\n-3\nI\n2V\n2.5\nG\nKINDS\n ");
+  Bytes file = ReadFile(run.dir + "/KINDS.VXP");
+  ASSERT_EQ(file.size(), kRecordSize);
+  const uint8_t* function = SavedSlot(file, 1);
+  EXPECT_EQ(Bytes(function, function + 3), (Bytes{13, 0, 0}));
+  ExpectList(function + 3, {Op(X), Op(Power), Num(kTwo)}, "function");
+  const uint8_t* inequality = SavedSlot(file, 2);
+  EXPECT_EQ(Bytes(inequality, inequality + 4), (Bytes{11, 0, 1, 0}));
+  ExpectList(inequality + 4, {Op(Sin), Op(X), Op(RightParen)}, "inequality");
+  const uint8_t* line = SavedSlot(file, 3);
+  EXPECT_EQ(Bytes(line, line + 9), (Bytes{14, 1, 0, 0x82, 0, 0, 0, 0, 0xC0}));
+  const uint8_t* verticalInequality = SavedSlot(file, 4);
+  EXPECT_EQ(Bytes(verticalInequality, verticalInequality + 10), (Bytes{10, 1, 1, 1, 0x82, 0, 0, 0, 0, 0x20}));
+  Record empty;
+  for (int k = 5; k <= 7; ++k)
+    EXPECT_EQ(Bytes(SavedSlot(file, k), SavedSlot(file, k) + kSlotSize), Bytes(empty.Slot(k), empty.Slot(k) + kSlotSize))
+        << "free slot " << k;
+  EXPECT_EQ(file[kCountOffset], 4);
+}
+
+TEST(ConfigBytes, SaveLoadSaveWritesTheSameBytes) {
+  const Bytes handmade = Handmade().bytes;
+  std::string dir = DirWith({{"H.VXP", handmade}});
+  RunResult run = RunVexaplot({"LOAD:H"}, " G\nA\n L\nA\n G\nB\n ", true, dir);
+  EXPECT_EQ(run.TraceWith(kLoaded).size(), 2u);
+  EXPECT_EQ(run.TraceWith(kSaved).size(), 2u);
+  EXPECT_EQ(ReadFile(dir + "/A.VXP"), handmade);
+  EXPECT_EQ(ReadFile(dir + "/B.VXP"), handmade);
+}
+
+TEST(ConfigBytes, BytesAfterTheRecordAreIgnored) {
+  const Bytes handmade = Handmade().bytes;
+  Bytes longer = handmade;
+  longer.insert(longer.end(), 300, 0xEE);
+  std::string dir = DirWith({{"H.VXP", handmade}, {"LONG.VXP", longer}});
+  RunResult exact = RunVexaplot({"LOAD:H"}, " G\nOUT1\n ", true, dir);
+  RunResult longRun = RunVexaplot({"LOAD:LONG"}, " G\nOUT2\n ", true, dir);
+  EXPECT_TRUE(longRun.HasTrace(kLoaded));
+  EXPECT_EQ(ReadFile(dir + "/OUT2.VXP"), handmade);
+  EXPECT_EQ(longRun.screen, exact.screen);
+}
+
+TEST(ConfigLoad, HandmadeFileFillsPanelAndGridAtStartUp) {
+  std::string dir = DirWith({{"H.VXP", Handmade().bytes}});
+  RunResult run = RunVexaplot({"LOAD:H"}, " ", true, dir);
+  EXPECT_TRUE(run.HasTrace(kLoading));
+  EXPECT_TRUE(run.HasTrace(kLoaded));
+  const std::vector<std::string> rows = {"text 372 271 14 default h 1 Y=X^2", "text 372 286 11 default h 1 X≥5"};
+  EXPECT_EQ(LastPanel(run), rows);
+  // Neither the title nor the welcome banner was shown.
+  EXPECT_FALSE(ShowsText(run, "presents"));
+  EXPECT_FALSE(ShowsText(run, "welcomes you to"));
+  // Window 0..20 by -5..5 with the stored scales 16 and 32: grid lines every 16 columns
+  // and every 32 rows, the X axis at row 210, and no Y axis since XMin is not below 0.
+  EXPECT_EQ(run.Pixel(21, 60), 7);
+  EXPECT_EQ(run.Pixel(165, 60), 7);
+  EXPECT_EQ(run.Pixel(30, 82), 7);
+  EXPECT_EQ(run.Pixel(30, 66), 0);
+  EXPECT_EQ(run.Pixel(100, 210), 9);
+  EXPECT_EQ(run.Pixel(10, 430), 0);  // the message area is cleared after the key
+}
+
+TEST(ConfigLoad, StartUpWords) {
+  const Bytes handmade = Handmade().bytes;
+  struct Case {
+    std::vector<std::string> words;
+    bool loads;
+  };
+  const Case cases[] = {
+      {{"LOAD:H"}, true},
+      {{"load:h"}, true},                       // words and names are taken in capitals
+      {{"LOAD:ABCDEFGHIJKLMNOP"}, true},        // only 13 characters of the name count
+      {{"LOAD:H", "LOAD:MISSING"}, true},       // a missing file is passed over
+      {{"LOAD:MISSING", "LOAD:H"}, true},
+      {{"LOAD:MISSING"}, false},                // ignored without a word
+      {{"LOAD:"}, false},                       // no name, and ".VXP" is never read
+      {{"NOTITLE", "LOADH"}, false},
+  };
+  std::string dir = DirWith({{"H.VXP", handmade}, {"ABCDEFGHIJKLM.VXP", handmade}, {".VXP", handmade}});
+  for (const Case& c : cases) {
+    RunResult run = RunVexaplot(c.words, " ", true, dir);
+    std::string what = c.words.back();
+    EXPECT_EQ(run.HasTrace(kLoaded), c.loads) << what;
+    EXPECT_EQ(run.HasTrace(kLoading), c.loads) << what;
+    EXPECT_TRUE(run.TraceWith("text 10 445 4 ").empty()) << what;
+    EXPECT_EQ(ShowsText(run, "welcomes you to"), !c.loads) << what;
+    EXPECT_EQ(ShowsText(run, "presents"), !c.loads && c.words[0] != "NOTITLE") << what;
+    // Without a load the default window is in place: the Y axis at column 165.
+    EXPECT_EQ(run.Pixel(165, 60), c.loads ? 7 : 9) << what;
+  }
+}
+
+TEST(ConfigLoad, RefusedFileAtStartUpFallsBackToTheDefaultWindow) {
+  Bytes shortFile = Handmade().bytes;
+  shortFile.resize(100);
+  std::string dir = DirWith({{"BAD.VXP", shortFile}});
+  RunResult run = RunVexaplot({"LOAD:BAD"}, "  X\n", true, dir);
+  EXPECT_TRUE(run.HasTrace(ErrorLine("File is shorter than 4966 bytes")));
+  EXPECT_FALSE(run.HasTrace(kLoaded));
+  EXPECT_EQ(run.Pixel(165, 60), 9);
+  EXPECT_EQ(run.Pixel(100, 210), 9);
+  EXPECT_FALSE(ShowsText(run, "presents"));
+  EXPECT_TRUE(ShowsText(run, "welcomes you to"));
+  // The second key went to the welcome wait; the program then took X as an equation.
+  EXPECT_EQ(LastPanel(run), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
+}
+
+// Each refused file leaves the buffer, the count, the window, the panel and the graph as
+// they were, with its own message.
+TEST(ConfigLoad, RefusedFilesChangeNothing) {
+  const Bytes handmade = Handmade().bytes;
+  struct Case {
+    const char* what;
+    Record file;
+    const char* sentence;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, const char* sentence, auto change) {
+    Record r = Handmade();
+    change(r);
+    cases.push_back({what, r, sentence});
+  };
+  const char* const kCount = "File holds a bad equation count";
+  const char* const kFirst = "Equation #1 in the file is damaged";
+  const char* const kSecond = "Equation #2 in the file is damaged";
+  const char* const kRange = "File holds a bad plotting range";
+  add("count 8", kCount, [](Record& r) { r.Count(8); });
+  add("count -1", kCount, [](Record& r) { r.Count(-1); });
+  add("vertical flag 2", kFirst, [](Record& r) { r.Slot(1)[1] = 2; });
+  add("inequality flag 2", kSecond, [](Record& r) { r.Slot(2)[2] = 2; });
+  add("inequality type 2", kSecond, [](Record& r) { r.Slot(2)[3] = 2; });
+  add("token code 24", kFirst, [](Record& r) { r.Slot(1)[3 + 7] = 1, r.Slot(1)[4 + 7] = 24; });
+  add("token kind 2", kFirst, [](Record& r) { r.Slot(1)[3] = 2; });
+  add("no blank end", kFirst, [](Record& r) {
+    std::vector<Token7> tokens;
+    for (int j = 0; j < 50; ++j) tokens.insert(tokens.end(), {Op(X), Op(Plus)});
+    tokens.back() = Op(X);
+    r.Function(1, 14, tokens);
+  });
+  add("token after the end", kFirst, [](Record& r) { Record::Put(r.Slot(1) + 3 + 7 * 5, Op(X)); });
+  add("dangling operator", kFirst, [](Record& r) { r.Function(1, 14, {Op(X), Op(Plus)}); });
+  add("empty list in use", kFirst, [](Record& r) { r.Function(1, 14, {}); });
+  add("XMax 161", kRange, [](Record& r) { r.SetReal(kWindowOffset + 24, kHundredSixtyOne); });
+  add("XMin equals XMax", kRange, [](Record& r) { r.SetReal(kWindowOffset + 30, kTwenty); });
+  add("YMin above YMax", kRange, [](Record& r) { r.SetReal(kWindowOffset + 18, kTen); });
+  add("XScale 0.5", kRange, [](Record& r) { r.SetReal(kWindowOffset, kHalf); });
+  add("XScale 0", kRange, [](Record& r) { r.SetReal(kWindowOffset, kZero); });
+  add("YScale 321", kRange, [](Record& r) { r.SetReal(kWindowOffset + 6, kThreeHundredTwentyOne); });
+
+  // A different good state on screen first, so that a load of the refused file would show.
+  Record start;
+  start.Vertical(1, 13, kMinusThree);
+  start.Count(1);
+  auto run = [&](const std::string& dir, const std::string& name) {
+    return RunVexaplot({"LOAD:START"}, " L\n" + name + "\n G\nOUT\n ", true, dir);
+  };
+  std::string baseDir = DirWith({{"START.VXP", start.bytes}});
+  RunResult baseline = RunVexaplot({"LOAD:START"}, " G\nOUT\n ", true, baseDir);
+  ASSERT_EQ(ReadFile(baseDir + "/OUT.VXP"), start.bytes);
+
+  auto expectUnchanged = [&](const RunResult& r, const std::string& dir, const std::string& what) {
+    EXPECT_TRUE(r.HasTrace(kLoading)) << what;
+    EXPECT_EQ(r.TraceWith(kLoaded).size(), 1u) << what;  // only the start-up load
+    EXPECT_EQ(ReadFile(dir + "/OUT.VXP"), start.bytes) << what;
+    EXPECT_EQ(LastPanel(r), LastPanel(baseline)) << what;
+    EXPECT_EQ(r.screen, baseline.screen) << what;
+  };
+  for (const Case& c : cases) {
+    std::string dir = DirWith({{"START.VXP", start.bytes}, {"BAD.VXP", c.file.bytes}});
+    RunResult r = run(dir, "BAD");
+    EXPECT_TRUE(r.HasTrace(ErrorLine(c.sentence))) << c.what;
+    expectUnchanged(r, dir, c.what);
+  }
+  for (size_t size : {size_t{0}, kRecordSize - 1}) {
+    Bytes cut(handmade.begin(), handmade.begin() + static_cast<long>(size));
+    std::string dir = DirWith({{"START.VXP", start.bytes}, {"BAD.VXP", cut}});
+    RunResult r = run(dir, "BAD");
+    EXPECT_TRUE(r.HasTrace(ErrorLine("File is shorter than 4966 bytes"))) << size;
+    expectUnchanged(r, dir, std::to_string(size) + " bytes");
+  }
+  // Names that open but hold no plain file; a pipe must not make the program wait.
+  for (bool pipe : {false, true}) {
+    std::string dir = DirWith({{"START.VXP", start.bytes}});
+    std::string bad = dir + "/BAD.VXP";
+    ASSERT_EQ(pipe ? mkfifo(bad.c_str(), 0644) : mkdir(bad.c_str(), 0755), 0);
+    RunResult r = run(dir, "BAD");
+    EXPECT_TRUE(r.HasTrace(ErrorLine("File cannot be read")));
+    expectUnchanged(r, dir, pipe ? "a pipe" : "a directory");
+  }
+}
+
+TEST(ConfigLoad, FreeSlotsThatAreNotEmptyAreEmptiedKeepingTheirColour) {
+  Record r = Handmade();
+  r.Vertical(4, 12, kTen, 1);                     // an entry beyond the count
+  r.Slot(5)[3 + 7 * 3] = 0;                       // a number token among the blanks
+  std::string dir = DirWith({{"H.VXP", r.bytes}});
+  RunResult run = RunVexaplot({"LOAD:H"}, " G\nOUT\n ", true, dir);
+  EXPECT_TRUE(run.HasTrace(kLoaded));
+  EXPECT_EQ(LastPanel(run).size(), 2u);
+  // Emptying writes the flags and the kind and code of each blank token; every other byte,
+  // the colour included, stays as the file had it.
+  Record repaired = r;
+  for (int k : {4, 5}) {
+    uint8_t* s = repaired.Slot(k);
+    s[1] = s[2] = 0;
+    for (int j = 0; j < 100; ++j) s[3 + 7 * j] = 1, s[4 + 7 * j] = Blank;
+  }
+  Bytes saved = ReadFile(dir + "/OUT.VXP");
+  ASSERT_EQ(saved.size(), kRecordSize);
+  for (int k = 1; k <= 7; ++k)
+    EXPECT_EQ(Bytes(SavedSlot(saved, k), SavedSlot(saved, k) + kSlotSize), Bytes(repaired.Slot(k), repaired.Slot(k) + kSlotSize))
+        << "slot " << k;
+}
+
+TEST(ConfigCommands, LoadTakesTheTypedNameInCapitals) {
+  std::string dir = DirWith({{"H.VXP", Handmade().bytes}});
+  RunResult run = RunVexaplot({"NOTITLE"}, " L\nh\n ", true, dir);
+  EXPECT_TRUE(run.HasTrace("text 10 430 7 default h 1 Enter filename (w/o extension):"));
+  EXPECT_TRUE(run.HasTrace("text 266 430 9 default h 1 H"));
+  EXPECT_TRUE(run.HasTrace(kLoaded));
+  EXPECT_EQ(LastPanel(run).size(), 2u);
+}
+
+TEST(ConfigCommands, MissingFileIsReportedOnce) {
+  RunResult run = RunVexaplot({"NOTITLE"}, " L\nNOPE\n X\n");
+  EXPECT_EQ(run.TraceWith(ErrorLine("File does not exist")).size(), 1u);
+  EXPECT_FALSE(run.HasTrace(kLoading));
+  // Back in the main loop: the next line is an equation.
+  EXPECT_EQ(run.TraceWith("text 372 271 13 default h 1 Y=X").size(), 1u);
+}
+
+TEST(ConfigCommands, EmptyNameIsRefusedByLoadAndSave) {
+  const Bytes handmade = Handmade().bytes;
+  std::string dir = DirWith({{".VXP", handmade}});
+  RunResult run = RunVexaplot({"NOTITLE"}, " X\nL\n\n G\n\n ", true, dir);
+  EXPECT_EQ(run.TraceWith(ErrorLine("No filename given")).size(), 2u);
+  EXPECT_FALSE(run.HasTrace(kLoading));
+  EXPECT_FALSE(run.HasTrace("text 10 430 3 default h 1 Saving file..."));
+  EXPECT_EQ(ReadFile(dir + "/.VXP"), handmade);
+  EXPECT_EQ(LastPanel(run).size(), 1u);
+}
+
+TEST(ConfigCommands, ReplaceQuestionNoLeavesTheFileAndYesReplacesIt) {
+  const Bytes handmade = Handmade().bytes;
+  Record other;
+  other.Vertical(1, 10, kTwoAndAHalf);
+  other.Count(1);
+  std::string dir = DirWith({{"H.VXP", handmade}, {"OTHER.VXP", other.bytes}});
+  ASSERT_EQ(chmod((dir + "/OTHER.VXP").c_str(), 0600), 0);
+  const std::string question = "text 10 445 4 default h 1 File already exists!  Do you want to replace it?";
+
+  RunResult no = RunVexaplot({"LOAD:H"}, " G\nOTHER\nxN", true, dir);
+  EXPECT_TRUE(no.HasTrace(question));
+  EXPECT_EQ(no.TraceWith("beep").size(), 1u);
+  EXPECT_FALSE(no.HasTrace("text 10 430 3 default h 1 Saving file..."));
+  EXPECT_EQ(ReadFile(dir + "/OTHER.VXP"), other.bytes);
+
+  RunResult yes = RunVexaplot({"LOAD:H"}, " G\nOTHER\ny ", true, dir);
+  EXPECT_TRUE(yes.HasTrace(question));
+  EXPECT_TRUE(yes.HasTrace(kSaved));
+  EXPECT_EQ(ReadFile(dir + "/OTHER.VXP"), handmade);
+  struct stat info;
+  ASSERT_EQ(stat((dir + "/OTHER.VXP").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);  // a replaced file keeps its permissions
+  // Nothing but the two files and the run's own outputs is left in the directory.
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "H.VXP" || name == "OTHER.VXP" || name.find(".txt") != std::string::npos ||
+                name.find(".png") != std::string::npos)
+        << name;
+  }
+}
+
+TEST(PrintConfig, WindowThenEachEntryAsDisplayShowsIt) {
+  Record r = Handmade();
+  std::vector<Token7> tokens;  // X+X+...: longer than the panel's 30 and the Z line's 75
+  for (int j = 0; j < 40; ++j) tokens.insert(tokens.end(), {Op(X), Op(Plus)});
+  tokens.pop_back();
+  r.Function(3, 13, tokens, 1);
+  r.Count(3);
+  std::string dir = DirWith({{"H.VXP", r.bytes}});
+  RunResult run = RunVexaplot({"--print-config", dir + "/H.VXP"}, "", false);
+  EXPECT_EQ(run.exitCode, 0);
+  std::string longText = "X";
+  for (int j = 1; j < 40; ++j) longText += "+X";
+  EXPECT_EQ(run.out, "XMin 0\nXMax 20\nYMin -5\nYMax 5\nXScale 16\nYScale 32\n1 Y=X^2\n2 X≥5\n3 Y≤" + longText + "\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(PrintConfig, RefusedFilesGetOneLineAndExitOne) {
+  Record bad = Handmade();
+  bad.Count(9);
+  Bytes cut = Handmade().bytes;
+  cut.resize(10);
+  std::string dir = DirWith({{"BAD.VXP", bad.bytes}, {"CUT.VXP", cut}});
+  struct Case {
+    std::string file, message;
+  };
+  const Case cases[] = {
+      {"BAD.VXP", "File holds a bad equation count"},
+      {"CUT.VXP", "File is shorter than 4966 bytes"},
+      {"NONE.VXP", "File cannot be read (No such file or directory)"},
+      {"", "File cannot be read (Is a directory)"},
+      {"PIPE.VXP", "File cannot be read (not a plain file)"},  // and no wait for a writer
+  };
+  ASSERT_EQ(mkfifo((dir + "/PIPE.VXP").c_str(), 0644), 0);
+  for (const Case& c : cases) {
+    std::string path = dir + "/" + c.file;
+    RunResult run = RunVexaplot({"--print-config", path}, "", false);
+    EXPECT_EQ(run.exitCode, 1) << c.file;
+    EXPECT_EQ(run.out, "") << c.file;
+    EXPECT_EQ(run.err, "vexaplot: " + path + ": " + c.message + "\n") << c.file;
+  }
+}
