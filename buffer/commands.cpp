@@ -20,11 +20,9 @@ inline constexpr int kDisplayMarkX = 614;                      // the arrow afte
 // and is ignored; a two-code key (0, then its scan code) beeps once and is ignored whole.
 char AskKey(std::string_view allowed) {
   for (;;) {
-    int key = ReadKey();
-    char answer = UpperCase(key);
-    if (key != 0 && allowed.find(answer) != std::string_view::npos) return answer;
+    char answer = static_cast<char>(ReadAnswerKey());
+    if (answer != 0 && allowed.find(answer) != std::string_view::npos) return answer;
     Beep();
-    if (key == 0) ReadKey();
   }
 }
 

@@ -35,6 +35,3 @@ TracePoint TraceColumn(TraceRecord& trace, const TokenList& list, int16_t column
 // v rounded to the nearest Real48, as the window's values are held.
 double RoundToReal48(double v);
 
-// Reads one key of a one-key answer, in capitals. A two-code key gives 0, its second
-// code already read, so it can never pass for a letter.
-int ReadAnswerKey();

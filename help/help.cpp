@@ -31,14 +31,8 @@ void DrawHelpText(const HelpText& text) {
 char ChoiceScreen(const HelpText& text, std::string_view accepted) {
   DrawHelpText(text);
   for (;;) {
-    int key = ReadKey();
-    if (key == 0) {
-      Beep();
-      ReadKey();
-      continue;
-    }
-    char choice = UpperCase(key);
-    if (accepted.find(choice) != std::string_view::npos) {
+    char choice = static_cast<char>(ReadAnswerKey());
+    if (choice != 0 && accepted.find(choice) != std::string_view::npos) {
       ClearMessageArea();
       return choice;
     }

@@ -55,6 +55,15 @@ void ReadAnyKey() {
   if (ReadKey() == 0) ReadKey();
 }
 
+int ReadAnswerKey() {
+  int key = ReadKey();
+  if (key == 0) {
+    ReadKey();
+    return 0;
+  }
+  return UpperCase(key);
+}
+
 InputLine ReadEquationLine(int x) {
   InputLine line;
   DrawCursor(x, LightGray);

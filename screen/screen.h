@@ -50,3 +50,6 @@ void ShowParseError();
 void Beep();
 // Waits for one key of any kind; the second code of a cursor or function key goes with it.
 void ReadAnyKey();
+// Reads one key of a one-key answer: its capital, or 0 for a cursor or function key, whose
+// scan code is read with it so that it never passes for a letter.
+int ReadAnswerKey();

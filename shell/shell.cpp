@@ -191,9 +191,7 @@ bool ConfirmQuit() {
   DrawText(10, 430, LightGray, "Are you sure you want to quit? (Y/N)");
   int key;
   for (;;) {
-    int raw = ReadKey();
-    if (raw == 0) ReadKey();  // a cursor or function key beeps once, its scan code dropped
-    key = raw == 0 ? 0 : UpperCase(raw);
+    key = ReadAnswerKey();
     if (key == 'Y' || key == 'N') break;
     Beep();
   }
