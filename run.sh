@@ -2,7 +2,7 @@
 # Sets up, builds and starts VEXAPLOT; every argument is passed to the program.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-bash "$here/tools/setup.sh"
+bash "$here/tools/setup.sh" run
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" -j"$(nproc)" --target vexaplot
 exec "$here/build/vexaplot" "$@"

@@ -8,6 +8,7 @@
 
 #include "platform/graphics.h"
 #include "platform/internal.h"
+#include "platform/scancodes.h"
 #include "platform/session.h"
 #include "platform/window.h"
 
@@ -32,6 +33,8 @@ inline constexpr int PresentIntervalMs = 8;          // least time between prese
 uint32_t gRandSeed = 0;             // state of the random generator
 void (*gCloseHandler)() = nullptr;  // what closing the window does
 std::string gInitErrorText;         // the reason of the last failed InitGraph
+std::string (*gPointerReadout)(int, int) = nullptr;  // the title text for the pointer, if registered
+std::string (*gCopySource)() = nullptr;              // what Ctrl+C copies, if registered
 
 int64_t ClockMs() {
   if (gOptions.headless) return gVirtualClock;
@@ -58,14 +61,6 @@ void ShowBkColorChange() {
 void PushKey(int code) { gKeys.push_back({code, {}}); }
 
 bool LoadKeyScript(std::string_view script, std::string& error) {
-  struct Named { const char* name; int first; int second; };
-  static constexpr Named kNames[] = {
-      {"ENTER", 13, -1}, {"BS", 8, -1},    {"TAB", 9, -1},    {"ESC", 27, -1},   {"UP", 0, 72},
-      {"DOWN", 0, 80},   {"LEFT", 0, 75},  {"RIGHT", 0, 77},  {"HOME", 0, 71},   {"END", 0, 79},
-      {"PGUP", 0, 73},   {"PGDN", 0, 81},  {"INS", 0, 82},    {"DEL", 0, 83},    {"F1", 0, 59},
-      {"F2", 0, 60},     {"F3", 0, 61},    {"F4", 0, 62},     {"F5", 0, 63},     {"F6", 0, 64},
-      {"F7", 0, 65},     {"F8", 0, 66},    {"F9", 0, 67},     {"F10", 0, 68},
-  };
   std::deque<QueuedKey> parsed;
   for (size_t i = 0; i < script.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(script[i]);
@@ -86,7 +81,7 @@ bool LoadKeyScript(std::string_view script, std::string& error) {
       continue;
     }
     bool found = false;
-    for (const Named& n : kNames) {
+    for (const NamedKey& n : kNamedKeys) {
       if (name == n.name) {
         parsed.push_back({n.first, {}});
         if (n.second >= 0) parsed.push_back({n.second, {}});
@@ -130,6 +125,11 @@ void TraceEvent(std::string_view line) {
 }
 
 void SetCloseHandler(void (*handler)()) { gCloseHandler = handler; }
+
+void SetPointerReadout(std::string (*readout)(int, int)) { gPointerReadout = readout; }
+std::string PointerReadout(int x, int y) { return gPointerReadout != nullptr ? gPointerReadout(x, y) : std::string(); }
+void SetCopySource(std::string (*source)()) { gCopySource = source; }
+std::string CopySourceText() { return gCopySource != nullptr ? gCopySource() : std::string(); }
 
 [[noreturn]] void WindowCloseRequested() {
   if (gCloseHandler != nullptr) gCloseHandler();

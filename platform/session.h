@@ -35,3 +35,12 @@ void SetCloseHandler(void (*handler)());
 
 // Writes the screen as it is shown (background colour applied) as a 640 x 480 PNG.
 bool WriteScreenshot(const std::string& path, std::string& error);
+
+// Window conveniences that need the program's own knowledge; the layers above register them.
+// The text a backend shows for the pointer over screen pixel (x, y): the coordinate readout over
+// the graph area, empty elsewhere.
+void SetPointerReadout(std::string (*readout)(int x, int y));
+std::string PointerReadout(int x, int y);
+// The text Ctrl+C copies: the equation line being edited, or the last equation entered.
+void SetCopySource(std::string (*source)());
+std::string CopySourceText();

@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/internal.h"
 #include "platform/palette.h"
+#include "platform/scancodes.h"
 #include "platform/session.h"
 #include "platform/window.h"
 
@@ -195,16 +196,18 @@ struct ScanKey {
 };
 
 inline constexpr ScanKey kScanKeys[] = {
-    {SDLK_UP, 72},    {SDLK_DOWN, 80},   {SDLK_LEFT, 75},  {SDLK_RIGHT, 77}, {SDLK_HOME, 71},
-    {SDLK_END, 79},   {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
-    {SDLK_F1, 59},    {SDLK_F2, 60},     {SDLK_F3, 61},    {SDLK_F4, 62},    {SDLK_F5, 63},
-    {SDLK_F6, 64},    {SDLK_F7, 65},     {SDLK_F8, 66},    {SDLK_F9, 67},    {SDLK_F10, 68},
+    {SDLK_UP, ScanUp},     {SDLK_DOWN, ScanDown},   {SDLK_LEFT, ScanLeft},         {SDLK_RIGHT, ScanRight},
+    {SDLK_HOME, ScanHome}, {SDLK_END, ScanEnd},     {SDLK_PAGEUP, ScanPgUp},       {SDLK_PAGEDOWN, ScanPgDn},
+    {SDLK_INSERT, ScanIns}, {SDLK_DELETE, ScanDel}, {SDLK_F1, ScanF1},             {SDLK_F2, ScanF2},
+    {SDLK_F3, ScanF3},     {SDLK_F4, ScanF4},       {SDLK_F5, ScanF5},             {SDLK_F6, ScanF6},
+    {SDLK_F7, ScanF7},     {SDLK_F8, ScanF8},       {SDLK_F9, ScanF9},             {SDLK_F10, ScanF10},
 };
 
 // With Num Lock off the keypad is the cursor block, as on the PC keyboard.
 inline constexpr ScanKey kKeypadScanKeys[] = {
-    {SDLK_KP_8, 72}, {SDLK_KP_2, 80}, {SDLK_KP_4, 75}, {SDLK_KP_6, 77}, {SDLK_KP_7, 71},
-    {SDLK_KP_1, 79}, {SDLK_KP_9, 73}, {SDLK_KP_3, 81}, {SDLK_KP_0, 82}, {SDLK_KP_PERIOD, 83},
+    {SDLK_KP_8, ScanUp},   {SDLK_KP_2, ScanDown}, {SDLK_KP_4, ScanLeft}, {SDLK_KP_6, ScanRight},
+    {SDLK_KP_7, ScanHome}, {SDLK_KP_1, ScanEnd},  {SDLK_KP_9, ScanPgUp}, {SDLK_KP_3, ScanPgDn},
+    {SDLK_KP_0, ScanIns},  {SDLK_KP_PERIOD, ScanDel},
 };
 
 // Queues 0 and the scan code when the table holds key; false when it does not.

@@ -6,6 +6,7 @@
 # the input that did it is kept in build-fuzz/artifacts/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/tools/setup.sh" run dev
 cd "$root"
 total="${FUZZ_SECONDS:-60}"
 

@@ -22,7 +22,7 @@ program="$(realpath -m "${1:-$here/build/vexaplot}")"
 runs="${RUNS:-20}"
 [ -x "$program" ] || { echo "measure: no program at $program (build it first)" >&2; exit 2; }
 for tool in hyperfine gnuplot Xvfb /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "measure: $tool is missing (bash tools/setup.sh)" >&2; exit 2; }
+  command -v "$tool" >/dev/null || { echo "measure: $tool is missing (bash tools/setup.sh run test dev)" >&2; exit 2; }
 done
 
 work="$(mktemp -d)"

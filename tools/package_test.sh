@@ -4,6 +4,7 @@
 #   bash tools/package_test.sh [BUILD_DIR]     (default: build-package)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/tools/setup.sh" run dev
 build="$(realpath -m "${1:-$here/build-package}")"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

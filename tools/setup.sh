@@ -1,23 +1,45 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages whatever the build, the tests and the window need, if missing.
+# Installs from Debian's packages what a task needs, if missing: bash tools/setup.sh [LIST ...]
+#   run   building and running the program (./run.sh)
+#   test  what the test suite adds (./test.sh): GoogleTest, Xvfb and the X tools the window tests drive
+#   dev   benchmarks, fuzzing and the package checks of CI
+#   web   the WebAssembly build and the browser tests
+# Without a LIST, run is meant. Each list is one apt-get install.
 set -euo pipefail
-packages=(
-  build-essential cmake pkg-config libsdl2-dev libpng-dev
-  console-setup-linux hershey-fonts-data
-  googletest libgtest-dev libbenchmark-dev libmuparser-dev
-  clang libclang-rt-dev
-  xvfb xauth xdotool x11-apps imagemagick libx11-dev
-  gnuplot-nox hyperfine time
-  dpkg-dev man-db desktop-file-utils
+
+declare -A why=(
+  [run]="building and running VEXAPLOT"
+  [test]="the test suite"
+  [dev]="benchmarks, fuzzing and the package checks"
+  [web]="the web page and its browser tests"
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
+declare -A lists=(
+  [run]="build-essential cmake pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data imagemagick"
+  [test]="googletest libgtest-dev xvfb xauth xdotool xclip x11-apps libx11-dev man-db desktop-file-utils appstream"
+  [dev]="libbenchmark-dev libmuparser-dev clang libclang-rt-dev gnuplot-nox hyperfine time dpkg-dev lintian"
+  [web]="emscripten node-acorn binaryen chromium python3-websocket"
+)
+
+updated=0
+install_list() {
+  local name="$1" p
+  local missing=()
+  for p in ${lists[$name]}; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
+  echo "Installing for ${why[$name]}: ${missing[*]}"
+  if [ "$updated" -eq 0 ]; then $sudo apt-get update -qq; updated=1; fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+}
+
+[ $# -gt 0 ] || set -- run
+for name in "$@"; do
+  if [ -z "${lists[$name]+x}" ]; then
+    echo "setup.sh: unknown list '$name' (run, test, dev, web)" >&2
+    exit 2
+  fi
+  install_list "$name"
+done
