@@ -1,4 +1,6 @@
-// The window backend: the framebuffer through the palette into an SDL window, the keyboard, the beep.
+// The window module: the framebuffer through the palette into an SDL window, the keyboard, the
+// beep. Built as a shared module of its own, loaded by window_loader.cpp when a window is wanted;
+// it reaches the program only through the WindowHost it is given.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,16 +11,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/graphics.h"
-#include "platform/internal.h"
 #include "platform/palette.h"
 #include "platform/scancodes.h"
-#include "platform/session.h"
-#include "platform/window.h"
+#include "platform/window_module.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ inline constexpr Uint16 AudioBufferSamples = 512;  // about 12 ms of sound a cal
 inline constexpr Sint16 ToneAmplitude = 6000;   // loud enough for a beep, well below clipping
 inline constexpr int MaxShotNumber = 99999;     // numbered screenshot names tried before giving up
 
+const WindowHost* gHost = nullptr;   // the program's side, given when the module is loaded
 SDL_Window* gWindow = nullptr;       // the one window, while open
 SDL_Renderer* gRenderer = nullptr;   // draws the texture into the window
 SDL_Texture* gTexture = nullptr;     // the screen as RGB, uploaded when it changed
@@ -42,6 +44,15 @@ int gLastShotNumber = 0;             // the F12 screenshot names before this one
 int gKeysPushed = 0;                 // keys given to the input queue so far
 int gWindowedWidth = ScreenWidth;    // the window's size to return to from full screen
 int gWindowedHeight = ScreenHeight;
+
+// The colour a pixel shows: colour number 0 as the background colour.
+uint32_t ShownColour(uint8_t colour) { return kPalette[colour == 0 ? *gHost->bkColour : (colour & 15)]; }
+
+// The user closed the window: the program ends the run.
+[[noreturn]] void CloseRequested() {
+  gHost->closeRequested();
+  std::abort();
+}
 
 // Fills the audio buffer with the square wave, or silence while no tone is on.
 void ToneCallback(void*, Uint8* stream, int length) {
@@ -138,11 +149,11 @@ void UploadFrame() {
   if (SDL_LockTexture(gTexture, nullptr, &pixels, &pitch) != 0) return;
   for (int y = 0; y < ScreenHeight; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < ScreenWidth; ++x) row[x] = 0xFF000000u | ShownRgb(gFrame[y][x]);
+    for (int x = 0; x < ScreenWidth; ++x) row[x] = 0xFF000000u | ShownColour(gHost->frame[y][x]);
   }
   SDL_UnlockTexture(gTexture);
-  std::memcpy(gShown, gFrame, sizeof gShown);
-  gShownBkColour = gGraphics.bkColour;
+  std::memcpy(gShown, gHost->frame, sizeof gShown);
+  gShownBkColour = *gHost->bkColour;
 }
 
 // Writes the screen to the first free vexaplot-NNN.png of the current directory; never overwrites.
@@ -160,7 +171,7 @@ void TakeNumberedScreenshot() {
     }
     ::close(fd);
     std::string error;
-    if (!WriteScreenshot(name, error)) std::fprintf(stderr, "vexaplot: %s\n", error.c_str());
+    if (!gHost->writeScreenshot(name, error)) std::fprintf(stderr, "vexaplot: %s\n", error.c_str());
     return;
   }
   std::fprintf(stderr, "vexaplot: no free screenshot name left in this directory\n");
@@ -179,13 +190,13 @@ void ToggleFullscreen() {
 }
 
 void PushTwoCodeKey(int scanCode) {
-  PushKey(0);
-  PushKey(scanCode);
+  gHost->pushKey(0);
+  gHost->pushKey(scanCode);
   ++gKeysPushed;
 }
 
 void PushOneKey(int code) {
-  PushKey(code);
+  gHost->pushKey(code);
   ++gKeysPushed;
 }
 
@@ -245,7 +256,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& event) {
 
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: WindowCloseRequested();
+    case SDL_QUIT: CloseRequested();
     case SDL_KEYDOWN: HandleKeyDown(event.key); return;
     case SDL_TEXTINPUT:
       // Only the printable ASCII characters have a key code; other text is not typeable.
@@ -256,7 +267,7 @@ void HandleEvent(const SDL_Event& event) {
       return;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: WindowCloseRequested();
+        case SDL_WINDOWEVENT_CLOSE: CloseRequested();
         default:
           if (IsRedrawRequest(event)) RedrawWindow();
           return;
@@ -280,9 +291,9 @@ void HandlePendingEvents() {
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
 }
 
-}  // namespace
+void Shutdown();
 
-bool WindowOpen(int scale, bool fullscreen, std::string& error) {
+bool Open(int scale, bool fullscreen, std::string& error) {
   // Nearest-neighbour scaling, no vsync wait in present, and Ctrl+C in the terminal stays a plain interrupt.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -309,7 +320,7 @@ bool WindowOpen(int scale, bool fullscreen, std::string& error) {
   if (gRenderer != nullptr) gTexture = CreateScreenTexture();
   if (gTexture == nullptr) {
     error = SDL_GetError();
-    WindowShutdown();
+    Shutdown();
     return false;
   }
   gWindowedWidth = ScreenWidth * zoom;
@@ -323,7 +334,7 @@ bool WindowOpen(int scale, bool fullscreen, std::string& error) {
   return true;
 }
 
-void WindowShutdown() {
+void Shutdown() {
   if (gAudio != 0) SDL_CloseAudioDevice(gAudio);
   gAudio = 0;
   gAudioTried = false;
@@ -340,7 +351,7 @@ void WindowShutdown() {
   // A later WindowOpen finds it initialised and only counts one more user.
 }
 
-void WindowPresent() {
+void Present() {
   if (gTexture == nullptr) return;
   if (!gWindowShown) {
     UploadFrame();
@@ -349,15 +360,15 @@ void WindowPresent() {
     RedrawWindow();
     return;
   }
-  if (gShownBkColour == gGraphics.bkColour && std::memcmp(gShown, gFrame, sizeof gShown) == 0) return;
+  if (gShownBkColour == *gHost->bkColour && std::memcmp(gShown, gHost->frame, sizeof gShown) == 0) return;
   UploadFrame();
   RedrawWindow();
 }
 
-void WindowPump(int timeoutMs) {
+void Pump(int timeoutMs) {
   if (gWindow == nullptr) return;
   // A hidden window gets no keys: show it before waiting for any.
-  if (!gWindowShown) WindowPresent();
+  if (!gWindowShown) Present();
   int before = gKeysPushed;
   HandlePendingEvents();
   SDL_Event event;
@@ -385,7 +396,7 @@ void WindowPump(int timeoutMs) {
   }
 }
 
-void WindowSound(int hz) {
+void Sound(int hz) {
   if (hz > 0) OpenAudio();
   if (gAudio == 0) return;
   // Up to half the sample rate the square wave still has its two halves.
@@ -393,8 +404,17 @@ void WindowSound(int hz) {
   SDL_PauseAudioDevice(gAudio, hz > 0 ? 0 : 1);
 }
 
-void WindowNoSound() {
+void NoSound() {
   if (gAudio == 0) return;
   gToneHz = 0;
   SDL_PauseAudioDevice(gAudio, 1);
+}
+
+const WindowBackend kBackend = {Open, Shutdown, Present, Pump, Sound, NoSound};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const WindowBackend* VexaplotWindowModule(const WindowHost* host) {
+  gHost = host;
+  return &kBackend;
 }
