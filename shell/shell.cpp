@@ -1,6 +1,7 @@
 // Start-up, the main loop, the dispatch of commands and equations, Add, and quitting.
 #include "shell/shell.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "buffer/buffer.h"
@@ -29,6 +30,7 @@ void LeaveGraphics() {
 
 // Tokenizes a typed equation line; on a parse error reports it and gives false.
 bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
+  KeepLastEquation(line);
   ParseError = 0;
   TokenizeEquation(line, tokens);
   if (ParseError != 0) {
@@ -40,6 +42,20 @@ bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
   ClearInputText();
   PlotColor = NextPlotColor();
   return true;
+}
+
+// The window title for the pointer over screen pixel (x, y): the world coordinates of that
+// pixel while it is inside the graph area, empty elsewhere (and before a plotting window is set).
+std::string CoordinateReadout(int x, int y) {
+  if (x < GraphLeft || x > GraphRight || y < GraphTop || y > GraphBottom) return {};
+  if (Scale.XScale == 0 || Scale.YScale == 0) return {};
+  double worldX = ColumnToX(static_cast<int16_t>(x));
+  double worldY = RowToY(static_cast<int16_t>(y));
+  // A value that rounds to zero reads 0.0000, never -0.0000.
+  auto shown = [](double v) { return std::fabs(v) < 0.00005 ? 0.0 : v; };
+  char text[160];
+  std::snprintf(text, sizeof text, "VEXAPLOT   x = %.4f   y = %.4f", shown(worldX), shown(worldY));
+  return text;
 }
 
 }  // namespace
@@ -65,6 +81,8 @@ void StartGraphics() {
   }
   SetGraphMode(2);
   SetCloseHandler(LeaveGraphics);
+  SetPointerReadout(CoordinateReadout);
+  SetCopySource(EquationCopyText);
 }
 
 void StartUp() {
