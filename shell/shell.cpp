@@ -45,10 +45,9 @@ bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
 }
 
 // The window title for the pointer over screen pixel (x, y): the world coordinates of that
-// pixel while it is inside the graph area, empty elsewhere (and before a plotting window is set).
+// pixel while it is inside the graph area, empty elsewhere.
 std::string CoordinateReadout(int x, int y) {
   if (x < GraphLeft || x > GraphRight || y < GraphTop || y > GraphBottom) return {};
-  if (Scale.XScale == 0 || Scale.YScale == 0) return {};
   double worldX = ColumnToX(static_cast<int16_t>(x));
   double worldY = RowToY(static_cast<int16_t>(y));
   // A value that rounds to zero reads 0.0000, never -0.0000.
@@ -81,7 +80,6 @@ void StartGraphics() {
   }
   SetGraphMode(2);
   SetCloseHandler(LeaveGraphics);
-  SetPointerReadout(CoordinateReadout);
   SetCopySource(EquationCopyText);
 }
 
@@ -115,6 +113,8 @@ void StartUp() {
   DrawInputBox();
   DrawMessageBox();
   ShowBufferState();
+  // From here on the graph area is on the screen, and the pointer over it reads its coordinates.
+  SetPointerReadout(CoordinateReadout);
   // A named file that turns out not to be a configuration is refused with its message;
   // start-up then goes on as if no file had been named.
   if (!loadConfig || !TryLoadConfig(loadName)) {
