@@ -16,16 +16,6 @@ inline constexpr std::string_view kSignKeys = "1234";          // F's sign quest
 inline constexpr std::string_view kYesNoKeys = "YN";           // P's two questions
 inline constexpr int kDisplayMarkX = 614;                      // the arrow after a cut Z line
 
-// Reads keys until one, in capitals, is among allowed, and gives it. Every other key beeps
-// and is ignored; a two-code key (0, then its scan code) beeps once and is ignored whole.
-char AskKey(std::string_view allowed) {
-  for (;;) {
-    char answer = static_cast<char>(ReadAnswerKey());
-    if (answer != 0 && allowed.find(answer) != std::string_view::npos) return answer;
-    Beep();
-  }
-}
-
 // Z and F on a free position: the Red notice, a key, and the message area cleared.
 void ReportFreePosition(char digit) {
   SetColor(Red);
@@ -38,7 +28,7 @@ void ReportFreePosition(char digit) {
 // Asks for a position after question has been drawn; gives 0 for C, else the digit's value.
 // A free position has been reported already when reportFree is set, and then gives -1.
 int AskPosition(bool reportFree) {
-  char answer = AskKey(kPositionKeys);
+  char answer = ReadAllowedKey(kPositionKeys);
   ClearMessageArea();
   if (answer == 'C') return 0;
   int position = answer - '0';
@@ -104,7 +94,7 @@ void ChangeSign() {
   if (position <= 0) return;
   SetColor(Cyan);
   OutTextXY(10, 430, "Choose a sign: (1) \xF2  (2) \xF3  (3) =  (4) Cancel");
-  char sign = AskKey(kSignKeys);
+  char sign = ReadAllowedKey(kSignKeys);
   if (sign == '4') {
     ClearMessageArea();
     return;
@@ -130,7 +120,7 @@ void PurgeBuffer() {
   OutTextXY(10, 430, "** WARNING **  PURGE will delete everything from the buffer!");
   SetColor(LightGray);
   OutTextXY(10, 445, "Are you sure you want to do this?");
-  if (AskKey(kYesNoKeys) == 'N') {
+  if (ReadAllowedKey(kYesNoKeys) == 'N') {
     SetColor(LightBlue);
     OutTextXY(325, 445, "N");
     SetColor(LightGray);
@@ -144,7 +134,7 @@ void PurgeBuffer() {
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetColor(LightGray);
     OutTextXY(10, 430, "Should I clear the graph?");
-    if (AskKey(kYesNoKeys) == 'Y') {
+    if (ReadAllowedKey(kYesNoKeys) == 'Y') {
       ClearGraph();
     } else {
       SetColor(LightBlue);

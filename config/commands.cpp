@@ -18,7 +18,7 @@ inline constexpr int FileNameX = 266;         // where the name is typed, after 
 inline constexpr size_t MessageLineLimit = 76;  // 8-pixel characters from x = 10 to the area's edge
 
 void WaitAndClear() {
-  ReadKey();
+  ReadAnyKey();
   ClearMessageArea();
 }
 
@@ -98,13 +98,7 @@ void SaveCommand() {
   bool cancelled = false;
   if (ConfigFileExists(name)) {
     DrawText(MessageX, SecondLine, Red, "File already exists!  Do you want to replace it?");
-    int key;
-    for (;;) {
-      key = UpperCase(ReadKey());
-      if (key == 'Y' || key == 'N') break;
-      Beep();
-    }
-    cancelled = key == 'N';
+    cancelled = ReadAllowedKey("YN") == 'N';
   }
   ClearMessageArea();
   if (!cancelled) SaveConfig(name);

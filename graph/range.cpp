@@ -76,12 +76,7 @@ void SetRangeCommand() {
   DrawText(245, 430, LightBlue, IntegerText(Scale.YMin));
   DrawText(245, 445, LightBlue, IntegerText(Scale.YMax));
   DrawText(245, 460, LightBlue, PixelSizeText(dy));
-  int key;
-  for (;;) {
-    key = ReadAnswerKey();
-    if (key == 'Y' || key == 'N') break;
-    Beep();
-  }
+  char key = ReadAllowedKey("YN");
   ClearMessageArea();
   if (key == 'Y') EnterRange();
 }
@@ -100,7 +95,7 @@ void ShowScaleError(const char* message) {
   Beep();
   OutTextXY(60, 388, message);
   OutTextXY(60, 398, "Press any key to continue.");
-  ReadKey();
+  ReadAnyKey();
   ClearInputText();
   SetColor(LightGray);
 }

@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr std::string_view kRedrawChoices = "1234567AC";  // a slot, all of them, or cancel
+static_assert(BufferSlots == 7, "one digit for each slot of the buffer");
+
 // "Equation #n" beside the plotter's "Graphing".
 void ShowEquationNumber(int n) { DrawText(85, 430, LightRed, "Equation #" + std::to_string(n)); }
 
@@ -40,17 +43,14 @@ void RedrawCommand() {
   if (EquationCount == 0) {
     Beep();
     DrawText(10, 430, Red, "There are no equations to redraw. Press any key to continue.");
-    ReadKey();
+    ReadAnyKey();
     ClearMessageArea();
     return;
   }
   for (;;) {
     DrawText(10, 430, LightGray, "Which functions do you want to redraw?");
     DrawText(10, 445, Cyan, "(COMMANDS: 1,2,3,4,5,6,7,A,C):");
-    int key;
-    do {
-      key = ReadAnswerKey();
-    } while (!(key >= '1' && key <= '0' + BufferSlots) && key != 'A' && key != 'C');
+    char key = ReadAllowedKey(kRedrawChoices, IgnoreRefused);
     ClearMessageArea();
     bool mode = InequalityMode;
     if (key == 'C') return;

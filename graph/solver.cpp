@@ -97,7 +97,7 @@ bool ApplyCurve(IntervalStore& store, const TokenList& list, uint8_t type) {
 int StoredCount() { return std::clamp<int>(EquationCount, 0, BufferSlots); }
 
 void WaitAndClear() {
-  ReadKey();
+  ReadAnyKey();
   ClearMessageArea();
 }
 
@@ -106,12 +106,7 @@ void WaitAndClear() {
 void ChooseInequalityType() {
   DrawText(10, 430, Cyan, "(1) \xF2     (2) \xF3     (3) =     (4) Cancel");
   DrawText(10, 445, LightGray, "Choose an inequality type:");
-  int key;
-  for (;;) {
-    key = ReadAnswerKey();
-    if (key >= '1' && key <= '4') break;
-    Beep();
-  }
+  char key = ReadAllowedKey("1234");
   if (key == '1' || key == '2') {
     InequalityMode = true;
     InequalityType = key == '1' ? 0 : 1;

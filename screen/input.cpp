@@ -55,13 +55,17 @@ void ReadAnyKey() {
   if (ReadKey() == 0) ReadKey();
 }
 
-int ReadAnswerKey() {
-  int key = ReadKey();
-  if (key == 0) {
-    ReadKey();
-    return 0;
+char ReadAllowedKey(std::string_view allowed, RefusedKey refused) {
+  for (;;) {
+    int key = ReadKey();
+    if (key == 0) {
+      ReadKey();  // the scan code, refused with its first code
+    } else if (key > 0 && key <= 255) {
+      char answer = UpperCase(key);
+      if (allowed.find(answer) != std::string_view::npos) return answer;
+    }
+    if (refused == BeepRefused) Beep();
   }
-  return UpperCase(key);
 }
 
 InputLine ReadEquationLine(int x) {

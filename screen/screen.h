@@ -2,6 +2,7 @@
 // the error beep and the parse-error message.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,8 +49,14 @@ char UpperCase(int key);       // a-z to capitals, everything else unchanged
 std::string UpperCaseWord(std::string_view text);
 void ShowParseError();
 void Beep();
-// Waits for one key of any kind; the second code of a cursor or function key goes with it.
+// Every wait for a key and every one-key question of the program reads through these two, so
+// that the second code of a cursor or function key is always taken with its first and never
+// passes for a letter.
+// Waits for one key of any kind.
 void ReadAnyKey();
-// Reads one key of a one-key answer: its capital, or 0 for a cursor or function key, whose
-// scan code is read with it so that it never passes for a letter.
-int ReadAnswerKey();
+// How a one-key question answers a key it does not accept.
+enum RefusedKey : uint8_t { BeepRefused, IgnoreRefused };
+// Reads keys until one, in capitals, is among allowed, and gives that capital. A refused key
+// beeps once (a cursor or function key too, for its two codes) or, with IgnoreRefused, is
+// passed over in silence.
+char ReadAllowedKey(std::string_view allowed, RefusedKey refused = BeepRefused);

@@ -189,12 +189,7 @@ void AddWithoutGraphing(InputLine& line) {
 
 bool ConfirmQuit() {
   DrawText(10, 430, LightGray, "Are you sure you want to quit? (Y/N)");
-  int key;
-  for (;;) {
-    key = ReadAnswerKey();
-    if (key == 'Y' || key == 'N') break;
-    Beep();
-  }
+  char key = ReadAllowedKey("YN");
   if (key == 'N') {
     DrawText(352, 430, LightBlue, "N");
     DrawText(10, 445, LightGray, "Please press any key to return.");
