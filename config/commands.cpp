@@ -1,5 +1,6 @@
 // The L and G commands, and the loads and saves behind them and behind start-up.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -46,6 +47,11 @@ bool ConfigFileExists(std::string_view name) {
   if (fd < 0) return false;
   close(fd);
   return true;
+}
+
+bool ConfigNameTaken(std::string_view name) {
+  struct stat entry;
+  return !name.empty() && lstat(ConfigFilePath(name).c_str(), &entry) == 0;
 }
 
 bool TryLoadConfig(std::string_view name) {
@@ -96,7 +102,7 @@ void SaveCommand() {
   std::string name;
   if (!AskFileName(name)) return;
   bool cancelled = false;
-  if (ConfigFileExists(name)) {
+  if (ConfigNameTaken(name)) {
     DrawText(MessageX, SecondLine, Red, "File already exists!  Do you want to replace it?");
     cancelled = ReadAllowedKey("YN") == 'N';
   }

@@ -28,6 +28,15 @@ void DrawCursor(int x, int colour) {
   OutTextXY(x, kCursorRow, "_");
 }
 
+// Whether the file-name field takes key: Backspace and Enter, or a character that can stand in
+// a name of the current directory. The extension's point, space, the path separator, control
+// codes and cursor or function keys are refused.
+bool IsFileNameKey(int key) {
+  if (key == kBackspace || key == kEnter) return true;
+  if (key < 32 || key == 127 || key > 255) return false;
+  return key != ' ' && key != '.' && key != '/';
+}
+
 }  // namespace
 
 bool IsEquationChar(char c) { return c != '\0' && kEquationChars.find(c) != std::string_view::npos; }
@@ -117,7 +126,7 @@ std::string ReadFileName(int x, int y) {
     if (previous == 0) ReadKey();
     int key = ReadKey();
     previous = key;
-    if (key == ' ' || key == '.' || key == 0) {
+    if (!IsFileNameKey(key)) {
       Beep();
       continue;
     }
