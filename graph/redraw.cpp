@@ -52,7 +52,10 @@ void RedrawCommand() {
     DrawText(10, 445, Cyan, "(COMMANDS: 1,2,3,4,5,6,7,A,C):");
     char key = ReadAllowedKey(kRedrawChoices, IgnoreRefused);
     ClearMessageArea();
+    // The plotters take the relation of a redrawn inequality from InequalityType; the next
+    // entry keeps the mode and the relation that the label shows.
     bool mode = InequalityMode;
+    uint8_t type = InequalityType;
     if (key == 'C') return;
     if (key == 'A') {
       for (int i = 1; i <= std::min<int>(EquationCount, BufferSlots); ++i) {
@@ -61,6 +64,7 @@ void RedrawCommand() {
         RedrawSlot(i);
       }
       InequalityMode = mode;
+      InequalityType = type;
       ClearMessageArea();
       return;
     }
@@ -69,6 +73,7 @@ void RedrawCommand() {
     ShowEquationNumber(n);
     RedrawSlot(n);
     InequalityMode = mode;
+    InequalityType = type;
     ClearMessageArea();
   }
 }
