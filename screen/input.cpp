@@ -211,7 +211,7 @@ void ShowParseError() {
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(Red);
   Beep();
-  OutTextXY(10, 430, ParseErrorMessage(ParseError >= 1 && ParseError <= 4 ? ParseError : uint8_t{5}));
-  OutTextXY(10, 445, "Please press any key to try again.");
+  OutTextXY(MessageX, MessageLine1, ParseErrorMessage(ParseError >= 1 && ParseError <= 4 ? ParseError : uint8_t{5}));
+  OutTextXY(MessageX, MessageLine2, "Please press any key to try again.");
   ReadAnyKey();
 }

@@ -14,6 +14,12 @@ inline constexpr int FileNameLimit = 8;     // characters of the file-name field
 inline constexpr int NumberLimit = 5;       // characters of the number field
 inline constexpr int InputTextX = 55;       // where the equation line starts in the input box
 
+// The message box's lines: messages start at MessageX on the first, second or third line.
+inline constexpr int MessageX = 10;
+inline constexpr int MessageLine1 = 430;
+inline constexpr int MessageLine2 = 445;
+inline constexpr int MessageLine3 = 460;
+
 // The drawing of the fixed screen, in the order start-up calls it.
 void FillBackground();
 void DrawLogo(int x, int y);
