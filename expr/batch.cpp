@@ -2,7 +2,9 @@
 // step by step over all the X values of a curve, each step one loop over the columns with a
 // validity flag per column. The values are the reduction's own, bit for bit.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "expr/tape.h"
@@ -107,10 +109,19 @@ void Compile(const TokenList& list, BatchProgram& program) {
   recorder.overflowed = false;
   uint8_t slot = 0;
   NewSlot(recorder, false, slot);  // XSlot
-  TokenList slots;
+  // The list the reduction runs over. Past the part a compile writes it stays blank: the
+  // reduction writes nothing past its list's tkBlank, and what a longer list before left
+  // there is blanked again.
+  static TokenList slots = [] {
+    TokenList blanks;
+    InitTokenList(blanks);
+    return blanks;
+  }();
+  static int slotsUsed = 0;  // positions the last compile wrote
   int count = CountTokens(list);
   int used = count < TokenListSize ? count + 1 : TokenListSize;
-  for (int p = used; p < TokenListSize; ++p) SetOperator(slots.At[p], tkBlank);
+  for (int p = used; p < slotsUsed; ++p) SetOperator(slots.At[p], tkBlank);
+  slotsUsed = used;
   for (int p = 0; p < used; ++p) {
     const Token& token = list.At[p];
     if (!IsNumberToken(token)) {
@@ -134,7 +145,7 @@ void Compile(const TokenList& list, BatchProgram& program) {
   if (program.undefined) return;
 
   int bufferOf[MaxTapeSlots];
-  std::fill(std::begin(bufferOf), std::end(bufferOf), -1);
+  std::fill(bufferOf, bufferOf + recorder.slots, -1);
   bufferOf[XSlot] = XBuffer;
   uint8_t freeBuffers[BufferCount];
   int freeCount = 0;
@@ -185,50 +196,69 @@ void Compile(const TokenList& list, BatchProgram& program) {
 // no branch in a loop, a column without a value only clears its flag (its lanes go on with
 // whatever they hold), and no expression that a multiply-add could contract.
 
+// A column's flag: all ones while it has a value, 0 from the first step that has none.
+inline constexpr uint64_t Defined = ~uint64_t{0};
+// The flag of a test: Defined where it holds.
+[[gnu::always_inline]] inline uint64_t FlagOf(bool holds) { return 0 - static_cast<uint64_t>(holds); }
+
 // Rounds v to Real48 as real48::Round does, clearing ok where it leaves the range; then, when
-// negate is set, negates the rounded value exactly (a zero stays +0), as 0.0 - v would.
-[[gnu::always_inline]] inline double FinishLane(double v, uint64_t& ok, uint64_t negate) {
+// Negate, negates the rounded value exactly (a zero stays +0), as 0.0 - v would. The range
+// tests compare magnitudes as doubles: the same order as their bits, NaN above every limit.
+template <bool Negate>
+[[gnu::always_inline]] inline double FinishLane(double v, uint64_t& ok) {
   constexpr uint64_t signBit = uint64_t{1} << 63;
   constexpr uint64_t droppedMask = (uint64_t{1} << real48::DroppedBits) - 1;
   constexpr uint64_t droppedHalf = uint64_t{1} << (real48::DroppedBits - 1);
-  constexpr uint64_t largest = uint64_t{255 - real48::Bias + 1023} << 52 | real48::FractionMask << real48::DroppedBits;
-  constexpr uint64_t smallest = uint64_t{1 - real48::Bias + 1023} << 52;
+  constexpr double largest = std::bit_cast<double>(uint64_t{255 - real48::Bias + 1023} << 52 |
+                                                   real48::FractionMask << real48::DroppedBits);
+  constexpr double smallest = std::bit_cast<double>(uint64_t{1 - real48::Bias + 1023} << 52);
+  double magnitude = std::fabs(v);
+  ok &= FlagOf(magnitude <= largest);
   uint64_t bits = std::bit_cast<uint64_t>(v);
-  uint64_t magnitude = bits & ~signBit;
-  ok &= static_cast<uint64_t>(magnitude <= largest);
-  uint64_t rounded = (bits + (droppedHalf - 1 + ((bits >> real48::DroppedBits) & 1))) & ~droppedMask;
-  rounded &= 0 - static_cast<uint64_t>(magnitude >= smallest);
-  rounded ^= negate & static_cast<uint64_t>(rounded != 0) << 63;
+  uint64_t nonZero = FlagOf(magnitude >= smallest);
+  uint64_t rounded = (bits + (droppedHalf - 1 + ((bits >> real48::DroppedBits) & 1))) & ~droppedMask & nonZero;
+  if constexpr (Negate) rounded ^= nonZero & signBit;
   return std::bit_cast<double>(rounded);
 }
 
-// a^K and 1/a^K for a whole constant K, with the sign rule of a negative base.
-template <int K, bool Inverse>
-[[gnu::always_inline]] inline void WholePowerLoop(const double* __restrict a, double* __restrict r, uint64_t* __restrict ok,
-                                                  int n, uint64_t negate) {
-  for (int c = 0; c < n; ++c) {
-    double v = a[c];
-    double power = MultipliedPower(std::fabs(v), K);
-    if constexpr (Inverse) power = 1 / power;
-    uint64_t sign = static_cast<uint64_t>(v < 0 && (K & 1) != 0) << 63;
-    power = std::bit_cast<double>(std::bit_cast<uint64_t>(power) ^ sign);
-    if constexpr (Inverse || K == 0) ok[c] &= static_cast<uint64_t>(v != 0);
-    r[c] = FinishLane(power, ok[c], negate);
+// MultipliedPower(square, Count) times power, unrolled: the same products in the same order.
+template <int Count>
+[[gnu::always_inline]] inline double SquaringPower(double square, double power) {
+  if constexpr (Count == 0) {
+    return power;
+  } else {
+    if constexpr ((Count & 1) != 0) power *= square;
+    return SquaringPower<(Count >> 1)>(square * square, power);
   }
 }
 
-template <bool Inverse>
-[[gnu::always_inline]] inline void WholePowerStep(int k, const double* a, double* r, uint64_t* ok, int n, uint64_t negate) {
+// a^K and 1/a^K for a whole constant K, with the sign rule of a negative base.
+template <int K, bool Inverse, bool Negate>
+[[gnu::always_inline]] inline void WholePowerLoop(const double* __restrict a, double* __restrict r, uint64_t* __restrict ok,
+                                                  int n) {
+  for (int c = 0; c < n; ++c) {
+    double v = a[c];
+    double power = SquaringPower<K>(std::fabs(v), 1.0);
+    if constexpr (Inverse) power = 1 / power;
+    uint64_t sign = static_cast<uint64_t>(v < 0 && (K & 1) != 0) << 63;
+    power = std::bit_cast<double>(std::bit_cast<uint64_t>(power) ^ sign);
+    if constexpr (Inverse || K == 0) ok[c] &= FlagOf(v != 0);
+    r[c] = FinishLane<Negate>(power, ok[c]);
+  }
+}
+
+template <bool Inverse, bool Negate>
+[[gnu::always_inline]] inline void WholePowerStep(int k, const double* a, double* r, uint64_t* ok, int n) {
   switch (k) {
-    case 0: WholePowerLoop<0, Inverse>(a, r, ok, n, negate); return;
-    case 1: WholePowerLoop<1, Inverse>(a, r, ok, n, negate); return;
-    case 2: WholePowerLoop<2, Inverse>(a, r, ok, n, negate); return;
-    case 3: WholePowerLoop<3, Inverse>(a, r, ok, n, negate); return;
-    case 4: WholePowerLoop<4, Inverse>(a, r, ok, n, negate); return;
-    case 5: WholePowerLoop<5, Inverse>(a, r, ok, n, negate); return;
-    case 6: WholePowerLoop<6, Inverse>(a, r, ok, n, negate); return;
-    case 7: WholePowerLoop<7, Inverse>(a, r, ok, n, negate); return;
-    default: WholePowerLoop<8, Inverse>(a, r, ok, n, negate); return;
+    case 0: WholePowerLoop<0, Inverse, Negate>(a, r, ok, n); return;
+    case 1: WholePowerLoop<1, Inverse, Negate>(a, r, ok, n); return;
+    case 2: WholePowerLoop<2, Inverse, Negate>(a, r, ok, n); return;
+    case 3: WholePowerLoop<3, Inverse, Negate>(a, r, ok, n); return;
+    case 4: WholePowerLoop<4, Inverse, Negate>(a, r, ok, n); return;
+    case 5: WholePowerLoop<5, Inverse, Negate>(a, r, ok, n); return;
+    case 6: WholePowerLoop<6, Inverse, Negate>(a, r, ok, n); return;
+    case 7: WholePowerLoop<7, Inverse, Negate>(a, r, ok, n); return;
+    default: WholePowerLoop<8, Inverse, Negate>(a, r, ok, n); return;
   }
 }
 static_assert(WholePowerLimit == 8, "WholePowerStep has a case for each whole exponent");
@@ -249,75 +279,108 @@ void ScalarStep(const BatchOp& op, const double* a, const double* b, const doubl
   }
 }
 
+// Runs one step over n columns, its fold of minus (if any) fixed as Negate.
+template <bool Negate>
+[[gnu::always_inline]] inline void RunStep(const BatchOp& op, uint64_t* __restrict ok, int n) {
+  double* __restrict r = Columns[op.r];
+  const double* __restrict a = Columns[op.a];
+  const double* __restrict b = Columns[op.b];
+  switch (op.code) {
+    case stepPlus:
+      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(a[c] + b[c], ok[c]);
+      break;
+    case stepMinus:
+      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(a[c] - b[c], ok[c]);
+      break;
+    case stepTimes:
+      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(a[c] * b[c], ok[c]);
+      break;
+    case stepDivide:
+      for (int c = 0; c < n; ++c) {
+        ok[c] &= FlagOf(b[c] != 0);
+        r[c] = FinishLane<Negate>(a[c] / b[c], ok[c]);
+      }
+      break;
+    case stepNegate:
+      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(0.0 - a[c], ok[c]);
+      break;
+    case stepWholePower: WholePowerStep<false, Negate>(op.function, a, r, ok, n); break;
+    case stepWholeInverse: WholePowerStep<true, Negate>(op.function, a, r, ok, n); break;
+    default:
+      ScalarStep(op, a, b, Columns[op.c], r, ok, n);
+      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(r[c], ok[c]);
+      break;
+  }
+}
+
 // Runs the operations of program over n columns whose buffers X and flags ok are set.
 [[gnu::always_inline]] inline void RunSteps(const BatchProgram& program, uint64_t* __restrict ok, int n) {
   for (int i = 0; i < program.ops; ++i) {
     const BatchOp& op = program.op[i];
-    double* __restrict r = Columns[op.r];
-    const double* __restrict a = Columns[op.a];
-    const double* __restrict b = Columns[op.b];
-    uint64_t negate = op.negate ? ~uint64_t{0} : 0;
     if (op.kind == opFill) {
+      double* __restrict r = Columns[op.r];
       double k = op.constant;
       for (int c = 0; c < n; ++c) r[c] = k;
-      continue;
-    }
-    switch (op.code) {
-      case stepPlus:
-        for (int c = 0; c < n; ++c) r[c] = FinishLane(a[c] + b[c], ok[c], negate);
-        break;
-      case stepMinus:
-        for (int c = 0; c < n; ++c) r[c] = FinishLane(a[c] - b[c], ok[c], negate);
-        break;
-      case stepTimes:
-        for (int c = 0; c < n; ++c) r[c] = FinishLane(a[c] * b[c], ok[c], negate);
-        break;
-      case stepDivide:
-        for (int c = 0; c < n; ++c) {
-          ok[c] &= static_cast<uint64_t>(b[c] != 0);
-          r[c] = FinishLane(a[c] / b[c], ok[c], negate);
-        }
-        break;
-      case stepNegate:
-        for (int c = 0; c < n; ++c) r[c] = FinishLane(0.0 - a[c], ok[c], negate);
-        break;
-      case stepWholePower: WholePowerStep<false>(op.function, a, r, ok, n, negate); break;
-      case stepWholeInverse: WholePowerStep<true>(op.function, a, r, ok, n, negate); break;
-      default:
-        ScalarStep(op, a, b, Columns[op.c], r, ok, n);
-        for (int c = 0; c < n; ++c) r[c] = FinishLane(r[c], ok[c], negate);
-        break;
+    } else if (op.negate) {
+      RunStep<true>(op, ok, n);
+    } else {
+      RunStep<false>(op, ok, n);
     }
   }
 }
 
-// X rounded to Real48 into its buffer; ok set where X is in range (everywhere when the list
-// has no X).
-[[gnu::always_inline]] inline void LoadX(const double* __restrict x, uint64_t* __restrict ok, int n, bool usesX) {
+// X rounded to Real48 into its buffer; ok set where X is in range.
+[[gnu::always_inline]] inline void LoadX(const double* __restrict x, uint64_t* __restrict ok, int n) {
   double* __restrict column = Columns[XBuffer];
-  uint64_t needed = usesX ? 1 : 0;
   for (int c = 0; c < n; ++c) {
-    uint64_t inRange = 1;
-    column[c] = FinishLane(x[c], inRange, 0);
-    ok[c] = inRange | (needed ^ 1);
+    uint64_t inRange = Defined;
+    column[c] = FinishLane<false>(x[c], inRange);
+    ok[c] = inRange;
   }
 }
 
-void RunGeneric(const BatchProgram& program, const double* x, uint64_t* ok, int n) {
-  LoadX(x, ok, n, program.usesX);
+// The value of each column into value (0 where it has none) and its flag into defined.
+[[gnu::always_inline]] inline void WriteResults(const BatchProgram& program, const uint64_t* __restrict ok, int n, double* __restrict value,
+                  bool* __restrict defined) {
+  const double* __restrict result = Columns[program.resultBuffer];
+  if (program.resultIsConstant) {
+    uint64_t constant = std::bit_cast<uint64_t>(program.resultValue);
+    for (int c = 0; c < n; ++c) value[c] = std::bit_cast<double>(constant & ok[c]);
+  } else {
+    for (int c = 0; c < n; ++c) value[c] = std::bit_cast<double>(std::bit_cast<uint64_t>(result[c]) & ok[c]);
+  }
+  auto* flags = reinterpret_cast<uint8_t*>(defined);  // 0 and 1 are the bools false and true
+  for (int c = 0; c < n; ++c) flags[c] = static_cast<uint8_t>(ok[c] & 1);
+}
+
+// The whole batch: X, the steps, the results.
+[[gnu::always_inline]] inline void RunBatch(const BatchProgram& program, const double* x, int n, double* value,
+                                            bool* defined) {
+  uint64_t ok[BatchLimit];
+  if (program.usesX) {
+    LoadX(x, ok, n);
+  } else {
+    std::fill(ok, ok + n, Defined);
+  }
   RunSteps(program, ok, n);
+  WriteResults(program, ok, n, value, defined);
+}
+
+void RunGeneric(const BatchProgram& program, const double* x, int n, double* value, bool* defined) {
+  RunBatch(program, x, n, value, defined);
 }
 
 // The same loops for wider vectors where the machine has them; the same operations in the
 // same order, without contraction, so the same bits.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-[[gnu::target("avx2")]] void RunWide(const BatchProgram& program, const double* x, uint64_t* ok, int n) {
-  LoadX(x, ok, n, program.usesX);
-  RunSteps(program, ok, n);
+[[gnu::target("avx2")]] void RunWide(const BatchProgram& program, const double* x, int n, double* value, bool* defined) {
+  RunBatch(program, x, n, value, defined);
 }
 bool MachineHasWideSteps() { return __builtin_cpu_supports("avx2"); }
 #else
-void RunWide(const BatchProgram& program, const double* x, uint64_t* ok, int n) { RunGeneric(program, x, ok, n); }
+void RunWide(const BatchProgram& program, const double* x, int n, double* value, bool* defined) {
+  RunGeneric(program, x, n, value, defined);
+}
 bool MachineHasWideSteps() { return false; }
 #endif
 
@@ -391,13 +454,7 @@ void EvaluateBatch(const TokenList& list, const double* x, int count, double* va
     EvalError = callersError;
     return;
   }
-  uint64_t ok[BatchLimit];
-  if (WideSteps && MachineHasWideSteps()) RunWide(program, x, ok, count);
-  else RunGeneric(program, x, ok, count);
+  if (WideSteps && MachineHasWideSteps()) RunWide(program, x, count, value, defined);
+  else RunGeneric(program, x, count, value, defined);
   EvalError = callersError;
-  const double* result = Columns[program.resultBuffer];
-  for (int c = 0; c < count; ++c) {
-    defined[c] = ok[c] != 0;
-    value[c] = !defined[c] ? 0.0 : program.resultIsConstant ? program.resultValue : result[c];
-  }
 }
