@@ -41,17 +41,22 @@ bool AskFileName(std::string& name) {
 }  // namespace
 
 bool ConfigFileExists(std::string_view name) {
-  if (name.empty()) return false;
-  int fd = open(ConfigFilePath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  return !name.empty() && ConfigPathExists(ConfigFilePath(name));
+}
+
+bool ConfigPathExists(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   return true;
 }
 
-bool TryLoadConfig(std::string_view name) {
+bool TryLoadConfig(std::string_view name) { return TryLoadConfigPath(ConfigFilePath(name)); }
+
+bool TryLoadConfigPath(const std::string& path) {
   DrawText(MessageX, FirstLine, Cyan, "Loading file...");
   ConfigState state;
-  ConfigCheck check = LoadConfigFile(ConfigFilePath(name), state);
+  ConfigCheck check = LoadConfigFile(path, state);
   if (check.problem != ConfigAccepted) {
     ShowConfigError(ConfigProblemText(check));
     return false;
