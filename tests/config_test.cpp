@@ -301,6 +301,48 @@ TEST(ConfigLoad, RefusedFileAtStartUpFallsBackToTheDefaultWindow) {
   EXPECT_EQ(LastPanel(run), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
 }
 
+// A configuration given by its path (as a file manager passes it) loads as LOAD: does.
+TEST(ConfigLoad, OpeningByPath) {
+  const Bytes handmade = Handmade().bytes;
+  Bytes shortFile = handmade;
+  shortFile.resize(100);
+  std::string dir = DirWith({{"parab.vxp", handmade}, {"Mixed.VxP", handmade}, {"short.vxp", shortFile},
+                             {"H.VXP", handmade}, {"H.TXT", handmade}});
+  std::filesystem::create_directory(dir + "/sub");
+  std::filesystem::copy_file(dir + "/parab.vxp", dir + "/sub/in sub.VXP");
+  struct Case {
+    std::vector<std::string> words;
+    bool loads;
+  };
+  const Case cases[] = {
+      {{"parab.vxp"}, true},                    // relative, lower-case extension
+      {{dir + "/Mixed.VxP"}, true},             // absolute, any case
+      {{"sub/in sub.VXP"}, true},               // the path is used as given
+      {{"./sub/../parab.vxp"}, true},
+      {{"missing.vxp"}, false},                 // no such file: the word is ignored
+      {{"H.TXT"}, false},                       // other extensions are ignored words
+      {{"H"}, false},
+      {{"PARAB.VXP"}, false},                   // the path is not put in capitals
+      {{"missing.vxp", "LOAD:H"}, true},
+      {{"LOAD:MISSING", "parab.vxp"}, true},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunVexaplot(c.words, " ", true, dir);
+    std::string what = c.words.back();
+    EXPECT_EQ(run.exitCode, 0) << what;
+    EXPECT_EQ(run.HasTrace(kLoaded), c.loads) << what;
+    EXPECT_EQ(ShowsText(run, "presents"), !c.loads) << what;
+    EXPECT_EQ(run.Pixel(165, 60), c.loads ? 7 : 9) << what;
+  }
+  // A damaged file gets the load's message, then the program goes on with the default window.
+  RunResult damaged = RunVexaplot({dir + "/short.vxp"}, "  X\n", true, dir);
+  EXPECT_EQ(damaged.exitCode, 0);
+  EXPECT_TRUE(damaged.HasTrace(ErrorLine("File is shorter than 4966 bytes")));
+  EXPECT_FALSE(damaged.HasTrace(kLoaded));
+  EXPECT_EQ(damaged.Pixel(165, 60), 9);
+  EXPECT_EQ(LastPanel(damaged), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
+}
+
 // Each refused file leaves the buffer, the count, the window, the panel and the graph as
 // they were, with its own message.
 TEST(ConfigLoad, RefusedFilesChangeNothing) {
