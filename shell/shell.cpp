@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "buffer/buffer.h"
 #include "config/config.h"
@@ -19,6 +20,13 @@ std::vector<std::string> CommandWords;
 namespace {
 
 inline constexpr size_t LoadNameLimit = 13;  // characters of a name after "LOAD:"
+inline constexpr std::string_view ConfigExtension = ".VXP";  // ends a configuration path word
+
+// Whether a word (in capitals) ends in the configuration files' extension.
+bool IsConfigPathWord(const std::string& word) {
+  return word.size() >= ConfigExtension.size() &&
+         word.compare(word.size() - ConfigExtension.size(), ConfigExtension.size(), ConfigExtension) == 0;
+}
 
 // The terminal side of a confirmed quit or a closed window.
 void LeaveGraphics() {
@@ -88,18 +96,24 @@ void StartUp() {
   ClearBuffer();
   bool showTitle = true;
   bool loadConfig = false;
-  std::string loadName;
+  std::string loadPath;
   for (const std::string& rawWord : CommandWords) {
     std::string word = UpperCaseWord(rawWord);
     if (word == "NOTITLE") showTitle = false;
     if (word.rfind("LOAD:", 0) == 0) {
-      // The last LOAD: word that names a readable file wins.
+      // The last LOAD: word (or configuration path) that names a readable file wins.
       std::string name = word.substr(5, LoadNameLimit);
       if (!name.empty() && ConfigFileExists(name)) {
         showTitle = false;
         loadConfig = true;
-        loadName = name;
+        loadPath = ConfigFilePath(name);
       }
+    } else if (IsConfigPathWord(word) && ConfigPathExists(rawWord)) {
+      // A configuration file given by its path, as a file manager passes it; the path is
+      // used as given, not in capitals.
+      showTitle = false;
+      loadConfig = true;
+      loadPath = rawWord;
     }
   }
   if (showTitle) TitleSequence();
@@ -117,7 +131,7 @@ void StartUp() {
   SetPointerReadout(CoordinateReadout);
   // A named file that turns out not to be a configuration is refused with its message;
   // start-up then goes on as if no file had been named.
-  if (!loadConfig || !TryLoadConfig(loadName)) {
+  if (!loadConfig || !TryLoadConfigPath(loadPath)) {
     SetDefaultScale();
     ShowWelcome();
   }
@@ -182,7 +196,7 @@ void DispatchLine(InputLine& line, bool& quit) {
 
 void AddWithoutGraphing(InputLine& line) {
   for (;;) {
-    DrawText(10, 430, LightGray, "Type function above, or [I,V,C].");
+    DrawText(MessageX, MessageLine1, LightGray, "Type function above, or [I,V,C].");
     line = ReadEquationLine(InputTextX);
     ClearMessageArea();
     if (IsAddCommand(line)) {
@@ -206,16 +220,11 @@ void AddWithoutGraphing(InputLine& line) {
 }
 
 bool ConfirmQuit() {
-  DrawText(10, 430, LightGray, "Are you sure you want to quit? (Y/N)");
-  int key;
-  for (;;) {
-    key = ReadAnswerKey();
-    if (key == 'Y' || key == 'N') break;
-    Beep();
-  }
+  DrawText(MessageX, MessageLine1, LightGray, "Are you sure you want to quit? (Y/N)");
+  char key = ReadAllowedKey("YN");
   if (key == 'N') {
-    DrawText(352, 430, LightBlue, "N");
-    DrawText(10, 445, LightGray, "Please press any key to return.");
+    DrawText(352, MessageLine1, LightBlue, "N");
+    DrawText(MessageX, MessageLine2, LightGray, "Please press any key to return.");
     ReadAnyKey();
   }
   ClearMessageArea();
