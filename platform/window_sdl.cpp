@@ -310,7 +310,6 @@ void ShowTitleNotice(const std::string& text) {
 
 // The program's icon: the logo box of the working screen, made at build time.
 void SetIcon() {
-  if (kWindowIconWidth == 0) return;
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kWindowIconPixels), kWindowIconWidth,
                                                          kWindowIconHeight, 32, kWindowIconWidth * 4,
                                                          SDL_PIXELFORMAT_RGBA32);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The window's conveniences under a small Xvfb: a too large --scale lowered with a warning, the
+# The window's conveniences under a small Xvfb: the icon, a too large --scale lowered with a warning, the
 # coordinate readout in the title, Ctrl+V and Shift+Insert paste through the field's own rules,
 # Ctrl+C copies the equation line, Ctrl+letters give their codes, F12 says where its shot went
 # (and why it failed), dead keys compose, and beeps without a sound card print nothing.
@@ -33,6 +33,14 @@ start_vexaplot conv NOTITLE --scale 3 --trace "$work/trace.txt"
 geometry=$(xdotool getwindowgeometry "$app_window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "window is $geometry with --scale 3 on 1024 x 768, expected 640x480"
 expect_title VEXAPLOT
+# The window carries the installed 64 px icon, pixel for pixel (_NET_WM_ICON: width, height,
+# then ARGB words).
+carried=$(xprop -id "$app_window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//; s/, /\n/g')
+installed=$(convert "$(dirname "$vexaplot")/icons/64x64/vexaplot.png" -depth 8 rgba:- | od -An -v -tu1 |
+  awk 'BEGIN { print 64; print 64 } { for (i = 1; i <= NF; i++) b[n++] = $i }
+       END { for (i = 0; i < n; i += 4) printf "%.0f\n", b[i+3] * 16777216 + b[i] * 65536 + b[i+1] * 256 + b[i+2] }')
+[ "$(wc -l <<<"$installed")" -eq 4098 ] || fail "cannot read the installed 64 px icon"
+[ "$carried" = "$installed" ] || fail "the window's icon is not the installed 64 px icon"
 xdotool key a  # the welcome wait
 
 # ---- The readout: zoom 1, so window pixel = screen pixel; the default window is -10 .. 10
