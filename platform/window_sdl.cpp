@@ -221,8 +221,10 @@ void UseTypeableComposeTable() {
   if (gComposeFile >= 0 || IsSet("XCOMPOSEFILE")) return;
   if (IsSet("HOME") && ::access((std::string(std::getenv("HOME")) + "/.XCompose").c_str(), F_OK) == 0) return;
   std::string table = LocaleComposeTable();
-  if (table.empty()) return;
+  if (table.empty() || ::access(table.c_str(), R_OK) != 0) return;
   std::string lines = TypeableComposeLines(table, ComposeIncludeDepth);
+  // Nothing kept means the table could not be read as expected: Xlib reads it itself.
+  if (lines.empty()) return;
   int fd = ::memfd_create("vexaplot-compose", MFD_CLOEXEC);
   if (fd < 0) return;
   if (::write(fd, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) {
