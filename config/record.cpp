@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "platform/safe_file.h"
+#include "screen/screen.h"
 #include "state/state.h"
 
 namespace {
@@ -22,26 +23,15 @@ std::array<double, WindowValues> WindowInRecordOrder(const ScaleRecord& window) 
   return {window.XScale, window.YScale, window.YMax, window.YMin, window.XMax, window.XMin};
 }
 
-// Whether a token list is one the tokenizer could have built and the validator passed:
-// kinds 0/1, codes 0..23, a tkBlank end with only tkBlank after it. Puts ParseError back.
+// Whether a token list is one that typing could have built: the tokens of a line of at most
+// InputLineLimit characters, exactly as the tokenizer writes them (no two operands side by
+// side, no unary minus where it writes a signed number, at most MaxTypedTokens), passed by
+// the validator, with only tkBlank after the end. Puts ParseError back.
 bool StoredListIsSound(const TokenList& list) {
-  bool ended = false;
-  for (const Token& token : list.At) {
-    if (ended) {
-      if (!IsOperatorToken(token, tkBlank)) return false;
-      continue;
-    }
-    if (token.Kind != NumberKind && token.Kind != OperatorKind) return false;
-    if (token.Kind == OperatorKind && token.Data[0] > tkBlank) return false;
-    ended = IsOperatorToken(token, tkBlank);
-  }
-  if (!ended) return false;
-  uint8_t savedError = ParseError;
-  ParseError = 0;
-  ValidateEquation(list);
-  bool passed = ParseError == 0;
-  ParseError = savedError;
-  return passed;
+  for (int i = CountTokens(list); i < TokenListSize; ++i)
+    if (!IsOperatorToken(list.At[i], tkBlank)) return false;
+  std::string line;
+  return ShortestTypedLine(list, line) && line.size() <= static_cast<size_t>(InputLineLimit);
 }
 
 // Whether an occupied slot holds an entry some command could have stored: flags and

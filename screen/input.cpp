@@ -21,6 +21,9 @@ inline constexpr int kCursorRow = 388;     // where its cursor stands
 constexpr std::string_view kEquationChars = "()*+-./0123456789ABCEGILNOPQRSTX^";
 constexpr std::string_view kCommandLetters = "ACDEFGHILPQRSTVWZ";
 
+const InputLine* gEditedLine = nullptr;  // the equation line while ReadEquationLine edits it
+InputLine gLastEquation;                 // the last typed line taken as an equation
+
 void DrawCursor(int x, int colour) {
   SetTextStyle(SansSerifFont, HorizDir, 1);
   SetColor(colour);
@@ -76,8 +79,16 @@ char ReadAllowedKey(std::string_view allowed, RefusedKey refused) {
   }
 }
 
+std::string EquationCopyText() {
+  if (gEditedLine != nullptr && !gEditedLine->empty()) return *gEditedLine;
+  return gLastEquation;
+}
+
+void KeepLastEquation(const InputLine& line) { gLastEquation = line; }
+
 InputLine ReadEquationLine(int x) {
   InputLine line;
+  gEditedLine = &line;
   DrawCursor(x, LightGray);
   int previous = 1;
   for (;;) {
@@ -113,6 +124,7 @@ InputLine ReadEquationLine(int x) {
     }
     break;  // Enter
   }
+  gEditedLine = nullptr;
   InputLength = static_cast<int16_t>(line.size());
   return line;
 }
