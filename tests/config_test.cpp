@@ -354,6 +354,48 @@ TEST(ConfigLoad, RefusedFileAtStartUpFallsBackToTheDefaultWindow) {
   EXPECT_EQ(LastPanel(run), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
 }
 
+// A configuration given by its path (as a file manager passes it) loads as LOAD: does.
+TEST(ConfigLoad, OpeningByPath) {
+  const Bytes handmade = Handmade().bytes;
+  Bytes shortFile = handmade;
+  shortFile.resize(100);
+  std::string dir = DirWith({{"parab.vxp", handmade}, {"Mixed.VxP", handmade}, {"short.vxp", shortFile},
+                             {"H.VXP", handmade}, {"H.TXT", handmade}});
+  std::filesystem::create_directory(dir + "/sub");
+  std::filesystem::copy_file(dir + "/parab.vxp", dir + "/sub/in sub.VXP");
+  struct Case {
+    std::vector<std::string> words;
+    bool loads;
+  };
+  const Case cases[] = {
+      {{"parab.vxp"}, true},                    // relative, lower-case extension
+      {{dir + "/Mixed.VxP"}, true},             // absolute, any case
+      {{"sub/in sub.VXP"}, true},               // the path is used as given
+      {{"./sub/../parab.vxp"}, true},
+      {{"missing.vxp"}, false},                 // no such file: the word is ignored
+      {{"H.TXT"}, false},                       // other extensions are ignored words
+      {{"H"}, false},
+      {{"PARAB.VXP"}, false},                   // the path is not put in capitals
+      {{"missing.vxp", "LOAD:H"}, true},
+      {{"LOAD:MISSING", "parab.vxp"}, true},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunVexaplot(c.words, " ", true, dir);
+    std::string what = c.words.back();
+    EXPECT_EQ(run.exitCode, 0) << what;
+    EXPECT_EQ(run.HasTrace(kLoaded), c.loads) << what;
+    EXPECT_EQ(ShowsText(run, "presents"), !c.loads) << what;
+    EXPECT_EQ(run.Pixel(165, 60), c.loads ? 7 : 9) << what;
+  }
+  // A damaged file gets the load's message, then the program goes on with the default window.
+  RunResult damaged = RunVexaplot({dir + "/short.vxp"}, "  X\n", true, dir);
+  EXPECT_EQ(damaged.exitCode, 0);
+  EXPECT_TRUE(damaged.HasTrace(ErrorLine("File is shorter than 4966 bytes")));
+  EXPECT_FALSE(damaged.HasTrace(kLoaded));
+  EXPECT_EQ(damaged.Pixel(165, 60), 9);
+  EXPECT_EQ(LastPanel(damaged), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
+}
+
 // Each refused file leaves the buffer, the count, the window, the panel and the graph as
 // they were, with its own message.
 TEST(ConfigLoad, RefusedFilesChangeNothing) {
@@ -538,6 +580,54 @@ TEST(ConfigCommands, ReplaceQuestionNoLeavesTheFileAndYesReplacesIt) {
                 name.find(".png") != std::string::npos)
         << name;
   }
+}
+
+TEST(ConfigCommands, FileNamesStayInTheCurrentDirectory) {
+  // The path separator and the control codes beep like the point and space, and are not kept.
+  struct Case { const char* typed; const char* file; int beeps; };
+  const Case cases[] = {
+      {"SUB/X", "SUBX.VXP", 1},
+      {"A{TAB}B{ESC}C\x7f\x01" "D", "ABCD.VXP", 4},
+      {"/", nullptr, 1},  // nothing is left of the name: refused as an empty one
+  };
+  for (const Case& c : cases) {
+    std::string dir = DirWith({});
+    RunResult run = RunVexaplot({"NOTITLE"}, std::string(" G\n") + c.typed + "\n ", true, dir);
+    EXPECT_EQ(run.TraceWith("beep").size(), static_cast<size_t>(c.beeps)) << c.typed;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      EXPECT_TRUE(entry.is_regular_file()) << c.typed << ": " << name;
+      EXPECT_TRUE((c.file != nullptr && name == c.file) || name.find(".txt") != std::string::npos ||
+                  name.find(".png") != std::string::npos)
+          << c.typed << ": " << name;
+    }
+    if (c.file != nullptr) EXPECT_EQ(ReadFile(dir + "/" + c.file).size(), kRecordSize) << c.typed;
+    else EXPECT_EQ(run.TraceWith(ErrorLine("No filename given")).size(), 1u);
+  }
+}
+
+TEST(ConfigCommands, ReplaceQuestionComesWheneverTheNameIsTaken) {
+  // A file nobody may read, a folder and a dangling link all take the name; N keeps each.
+  // L still calls a name it cannot open a missing file.
+  const std::string question = "text 10 445 4 default h 1 File already exists!  Do you want to replace it?";
+  std::string dir = DirWith({{"LOCKED.VXP", Handmade().bytes}});
+  ASSERT_EQ(chmod((dir + "/LOCKED.VXP").c_str(), 0), 0);
+  ASSERT_EQ(mkdir((dir + "/FOLDER.VXP").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("NOWHERE.VXP", (dir + "/LINK.VXP").c_str()), 0);
+  for (const char* name : {"LOCKED", "FOLDER", "LINK"}) {
+    RunResult run = RunVexaplot({"NOTITLE"}, std::string(" G\n") + name + "\nN", true, dir);
+    EXPECT_TRUE(run.HasTrace(question)) << name;
+    EXPECT_FALSE(run.HasTrace("text 10 430 3 default h 1 Saving file...")) << name;
+  }
+  ASSERT_EQ(chmod((dir + "/LOCKED.VXP").c_str(), 0600), 0);
+  EXPECT_EQ(ReadFile(dir + "/LOCKED.VXP"), Handmade().bytes);
+  struct stat info;
+  EXPECT_EQ(lstat((dir + "/LINK.VXP").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(lstat((dir + "/NOWHERE.VXP").c_str(), &info), -1);
+
+  RunResult load = RunVexaplot({"NOTITLE"}, " L\nLINK\n ", true, dir);
+  EXPECT_EQ(load.TraceWith(ErrorLine("File does not exist")).size(), 1u);
 }
 
 TEST(PrintConfig, WindowThenEachEntryAsDisplayShowsIt) {
