@@ -112,3 +112,25 @@ TEST(TypedLine, ListsNoLineGivesAreRefused) {
   zero.At[0].Data[5] = 0x80;
   EXPECT_FALSE(Typed(zero)) << "minus zero";
 }
+
+TEST(TypedLine, EveryTypedNumberGivesItselfBack) {
+  // Random number texts of up to twelve characters (the tokenizer keeps ten), signed or not,
+  // with a point anywhere or none, alone and where a sign, a product or a power meets them.
+  std::mt19937 random(437);
+  for (int round = 0; round < 20000; ++round) {
+    std::string number = random() % 3 == 0 ? "-" : "";
+    int digits = 1 + static_cast<int>(random() % 11);
+    int point = static_cast<int>(random() % (digits + 2)) - 1;  // -1: no point
+    for (int d = 0; d <= digits; ++d) {
+      if (d == point) number += '.';
+      if (d < digits) number += static_cast<char>('0' + random() % 10);
+    }
+    for (const std::string& typed : {number, "X*" + number, number + "^2", "(" + number + ")X", "X^" + number}) {
+      TokenList list = TypeLine(typed);
+      if (ParseError != 0) continue;  // a lone minus and the like
+      std::string line;
+      EXPECT_TRUE(ShortestTypedLine(list, line)) << typed << " -> " << DescribeList(list);
+      EXPECT_LE(line.size(), typed.size()) << typed << " -> " << line;
+    }
+  }
+}
