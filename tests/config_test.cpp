@@ -651,13 +651,19 @@ TEST(PrintConfig, RefusedFilesGetOneLineAndExitOne) {
   bad.Count(9);
   Bytes cut = Handmade().bytes;
   cut.resize(10);
-  std::string dir = DirWith({{"BAD.VXP", bad.bytes}, {"CUT.VXP", cut}});
+  Record sideBySide = Handmade();  // the panel would show Y=-85+X
+  sideBySide.Function(2, 14, {Num(kMinusEight), Num(kFive), Op(Plus), Op(X)});
+  Record tiny = Handmade();        // 0 to 2^-100 with XScale 16
+  tiny.SetReal(kWindowOffset + 24, kTiny);
+  std::string dir = DirWith({{"BAD.VXP", bad.bytes}, {"CUT.VXP", cut}, {"SIDE.VXP", sideBySide.bytes}, {"TINY.VXP", tiny.bytes}});
   struct Case {
     std::string file, message;
   };
   const Case cases[] = {
       {"BAD.VXP", "File holds a bad equation count"},
       {"CUT.VXP", "File is shorter than 4966 bytes"},
+      {"SIDE.VXP", "Equation #2 in the file is damaged"},
+      {"TINY.VXP", "File holds a bad plotting range"},
       {"NONE.VXP", "File cannot be read (No such file or directory)"},
       {"", "File cannot be read (Is a directory)"},
       {"PIPE.VXP", "File cannot be read (not a plain file)"},  // and no wait for a writer
