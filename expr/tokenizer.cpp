@@ -231,15 +231,9 @@ void TokenizeLine(std::string_view line, int length, TokenList& list) {
   ValidateEquation(list);
 }
 
-// What is typed for an operator code other than tkBlank: its character, or its function
-// name with the parenthesis; a unary minus is typed as any other minus.
-std::string_view TypedOperatorText(uint8_t code) {
-  for (const FunctionName& name : FunctionNames)
-    if (name.token == code) return name.text;
-  static constexpr std::string_view kSigns = "X^+-*/()";
-  if (code < kSigns.size()) return kSigns.substr(code, 1);
-  return code == tkNegate ? "-" : "";
-}
+// What is typed for an operator code: what the panel shows for it, but for the root sign,
+// which is typed by its name. A unary minus is typed as any other minus.
+std::string_view TypedOperatorText(uint8_t code) { return code == tkSqrt ? "SQRT(" : TokenDisplayText(code); }
 
 // The shortest text the tokenizer reads as exactly this number: PI, -PI, or a decimal of at
 // most NumberTextLimit characters. Before a power a minus and one character would be read as
