@@ -231,15 +231,9 @@ void TokenizeLine(std::string_view line, int length, TokenList& list) {
   ValidateEquation(list);
 }
 
-// What is typed for an operator code other than tkBlank: its character, or its function
-// name with the parenthesis; a unary minus is typed as any other minus.
-std::string_view TypedOperatorText(uint8_t code) {
-  for (const FunctionName& name : FunctionNames)
-    if (name.token == code) return name.text;
-  static constexpr std::string_view kSigns = "X^+-*/()";
-  if (code < kSigns.size()) return kSigns.substr(code, 1);
-  return code == tkNegate ? "-" : "";
-}
+// What is typed for an operator code: what the panel shows for it, but for the root sign,
+// which is typed by its name. A unary minus is typed as any other minus.
+std::string_view TypedOperatorText(uint8_t code) { return code == tkSqrt ? "SQRT(" : TokenDisplayText(code); }
 
 // The shortest text the tokenizer reads as exactly this number: PI, -PI, or a decimal of at
 // most NumberTextLimit characters. Before a power a minus and one character would be read as
@@ -247,14 +241,9 @@ std::string_view TypedOperatorText(uint8_t code) {
 // text of the limit gives these bytes.
 bool ShortestNumberText(const Token& token, bool beforePower, std::string& text) {
   Real48 value = TokenReal(token);
-  Real48 minusPi = PiValue;
-  minusPi.Bytes[5] ^= 0x80;  // the sign bit of the last byte
-  if (std::memcmp(value.Bytes, PiValue.Bytes, sizeof value.Bytes) == 0) {
-    text = "PI";
-    return true;
-  }
-  if (std::memcmp(value.Bytes, minusPi.Bytes, sizeof value.Bytes) == 0) {
-    text = "-PI";
+  uint64_t piField = real48::FieldOf(PiValue);
+  if (value.Bytes[0] == PiValue.Bytes[0] && (NumberField(token) | real48::SignBit) == (piField | real48::SignBit)) {
+    text = NumberField(token) == piField ? "PI" : "-PI";
     return true;
   }
   double magnitude = std::fabs(TokenNumber(token));
