@@ -52,8 +52,12 @@ struct BatchOp {
   uint8_t function;  // as TapeStep
   bool negate;
   uint8_t a, b, c, r;  // buffers of the operands it uses and of the result
-  double constant;
+  uint8_t constantSide;  // of a +, -, * or /: NoConstant, or which operand is constant instead
+  double constant;       // the constant of an opFill, or that operand
 };
+inline constexpr uint8_t NoConstant = 0;
+inline constexpr uint8_t ConstantA = 1;
+inline constexpr uint8_t ConstantB = 2;
 
 // A list ready to run over a batch.
 struct BatchProgram {
@@ -63,6 +67,7 @@ struct BatchProgram {
   bool resultIsConstant;
   double resultValue;     // the value at every X, when resultIsConstant
   uint8_t resultBuffer;   // otherwise the buffer holding it
+  bool lastMakesResult;   // the last operation makes the result: it writes it out directly
   int ops;
   BatchOp op[MaxBatchOps];
 };
@@ -102,6 +107,7 @@ void Compile(const TokenList& list, BatchProgram& program) {
   program.undefined = program.byColumn = program.usesX = program.resultIsConstant = false;
   program.resultValue = 0;
   program.resultBuffer = XBuffer;
+  program.lastMakesResult = false;
   program.ops = 0;
   static TapeRecorder recorder;
   recorder.steps = 0;
@@ -155,15 +161,26 @@ void Compile(const TokenList& list, BatchProgram& program) {
     uint8_t operands[3] = {step.a, step.b, step.c};
     int k = OperandCount(step.code);
     uint8_t buffers[3] = {0, 0, 0};
+    // An arithmetic step reads a constant operand as one number rather than from a buffer.
+    uint8_t constantSide = NoConstant;
+    double constant = 0;
+    bool arithmetic = step.code == stepPlus || step.code == stepMinus || step.code == stepTimes || step.code == stepDivide;
+    for (int i = 0; i < k && arithmetic; ++i) {
+      if (bufferOf[operands[i]] >= 0 || !recorder.constant[operands[i]]) continue;
+      constantSide = i == 0 ? ConstantA : ConstantB;
+      constant = recorder.value[operands[i]];
+    }
     for (int i = 0; i < k; ++i) {
       uint8_t o = operands[i];
+      if (constantSide == i + 1) continue;
       if (bufferOf[o] < 0) {
         if (!recorder.constant[o] || freeCount == 0) {  // a result used twice: never made by a reduction
           program.byColumn = true;
           return;
         }
         bufferOf[o] = freeBuffers[--freeCount];
-        program.op[program.ops++] = BatchOp{opFill, 0, 0, false, 0, 0, 0, static_cast<uint8_t>(bufferOf[o]), recorder.value[o]};
+        program.op[program.ops++] =
+            BatchOp{opFill, 0, 0, false, 0, 0, 0, static_cast<uint8_t>(bufferOf[o]), NoConstant, recorder.value[o]};
       }
       buffers[i] = static_cast<uint8_t>(bufferOf[o]);
     }
@@ -172,7 +189,8 @@ void Compile(const TokenList& list, BatchProgram& program) {
       return;
     }
     uint8_t result = freeBuffers[--freeCount];
-    program.op[program.ops++] = BatchOp{opStep, step.code, step.function, step.negate, buffers[0], buffers[1], buffers[2], result, 0};
+    program.op[program.ops++] =
+        BatchOp{opStep, step.code, step.function, step.negate, buffers[0], buffers[1], buffers[2], result, constantSide, constant};
     for (int i = 0; i < k; ++i) {
       uint8_t o = operands[i];
       if (o == XSlot || bufferOf[o] < 0) continue;
@@ -187,6 +205,8 @@ void Compile(const TokenList& list, BatchProgram& program) {
     program.resultValue = recorder.value[resultSlot];
   } else if (bufferOf[resultSlot] >= 0) {
     program.resultBuffer = static_cast<uint8_t>(bufferOf[resultSlot]);
+    program.lastMakesResult = program.ops > 0 && program.op[program.ops - 1].kind == opStep &&
+                              program.op[program.ops - 1].r == program.resultBuffer;
   } else {
     program.byColumn = true;
   }
@@ -279,27 +299,45 @@ void ScalarStep(const BatchOp& op, const double* a, const double* b, const doubl
   }
 }
 
-// Runs one step over n columns, its fold of minus (if any) fixed as Negate.
+// One arithmetic step f(a, b) over n columns, the operand on Side (if any) the constant k.
+template <bool Negate, uint8_t Side, typename Arithmetic>
+[[gnu::always_inline]] inline void BinaryLoop(const double* __restrict a, const double* __restrict b, double k,
+                                              double* __restrict r, uint64_t* __restrict ok, int n, Arithmetic f) {
+  for (int c = 0; c < n; ++c) {
+    double left = Side == ConstantA ? k : a[c];
+    double right = Side == ConstantB ? k : b[c];
+    r[c] = FinishLane<Negate>(f(left, right, ok[c]), ok[c]);
+  }
+}
+
+template <bool Negate, typename Arithmetic>
+[[gnu::always_inline]] inline void BinaryStep(const BatchOp& op, const double* a, const double* b, double* r,
+                                              uint64_t* ok, int n, Arithmetic f) {
+  if (op.constantSide == ConstantA) BinaryLoop<Negate, ConstantA>(a, b, op.constant, r, ok, n, f);
+  else if (op.constantSide == ConstantB) BinaryLoop<Negate, ConstantB>(a, b, op.constant, r, ok, n, f);
+  else BinaryLoop<Negate, NoConstant>(a, b, 0, r, ok, n, f);
+}
+
+// Runs one step over n columns into r, its fold of minus (if any) fixed as Negate.
 template <bool Negate>
-[[gnu::always_inline]] inline void RunStep(const BatchOp& op, uint64_t* __restrict ok, int n) {
-  double* __restrict r = Columns[op.r];
+[[gnu::always_inline]] inline void RunStep(const BatchOp& op, double* __restrict r, uint64_t* __restrict ok, int n) {
   const double* __restrict a = Columns[op.a];
   const double* __restrict b = Columns[op.b];
   switch (op.code) {
     case stepPlus:
-      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(a[c] + b[c], ok[c]);
+      BinaryStep<Negate>(op, a, b, r, ok, n, [](double x, double y, uint64_t&) { return x + y; });
       break;
     case stepMinus:
-      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(a[c] - b[c], ok[c]);
+      BinaryStep<Negate>(op, a, b, r, ok, n, [](double x, double y, uint64_t&) { return x - y; });
       break;
     case stepTimes:
-      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(a[c] * b[c], ok[c]);
+      BinaryStep<Negate>(op, a, b, r, ok, n, [](double x, double y, uint64_t&) { return x * y; });
       break;
     case stepDivide:
-      for (int c = 0; c < n; ++c) {
-        ok[c] &= FlagOf(b[c] != 0);
-        r[c] = FinishLane<Negate>(a[c] / b[c], ok[c]);
-      }
+      BinaryStep<Negate>(op, a, b, r, ok, n, [](double x, double y, uint64_t& flag) {
+        flag &= FlagOf(y != 0);
+        return x / y;
+      });
       break;
     case stepNegate:
       for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(0.0 - a[c], ok[c]);
@@ -313,18 +351,20 @@ template <bool Negate>
   }
 }
 
-// Runs the operations of program over n columns whose buffers X and flags ok are set.
-[[gnu::always_inline]] inline void RunSteps(const BatchProgram& program, uint64_t* __restrict ok, int n) {
+// Runs the operations of program over n columns whose buffers X and flags ok are set; the
+// last one writes into out when it makes the result.
+[[gnu::always_inline]] inline void RunSteps(const BatchProgram& program, uint64_t* __restrict ok, int n,
+                                            double* __restrict out) {
   for (int i = 0; i < program.ops; ++i) {
     const BatchOp& op = program.op[i];
+    double* __restrict r = i == program.ops - 1 && program.lastMakesResult ? out : Columns[op.r];
     if (op.kind == opFill) {
-      double* __restrict r = Columns[op.r];
       double k = op.constant;
       for (int c = 0; c < n; ++c) r[c] = k;
     } else if (op.negate) {
-      RunStep<true>(op, ok, n);
+      RunStep<true>(op, r, ok, n);
     } else {
-      RunStep<false>(op, ok, n);
+      RunStep<false>(op, r, ok, n);
     }
   }
 }
@@ -339,15 +379,15 @@ template <bool Negate>
   }
 }
 
-// The value of each column into value (0 where it has none) and its flag into defined.
-[[gnu::always_inline]] inline void WriteResults(const BatchProgram& program, const uint64_t* __restrict ok, int n, double* __restrict value,
-                  bool* __restrict defined) {
-  const double* __restrict result = Columns[program.resultBuffer];
+// The value of each column into value (unless the last step wrote it there) and its flag
+// into defined.
+[[gnu::always_inline]] inline void WriteResults(const BatchProgram& program, const uint64_t* __restrict ok, int n,
+                                                double* __restrict value, bool* __restrict defined) {
   if (program.resultIsConstant) {
-    uint64_t constant = std::bit_cast<uint64_t>(program.resultValue);
-    for (int c = 0; c < n; ++c) value[c] = std::bit_cast<double>(constant & ok[c]);
-  } else {
-    for (int c = 0; c < n; ++c) value[c] = std::bit_cast<double>(std::bit_cast<uint64_t>(result[c]) & ok[c]);
+    double constant = program.resultValue;
+    for (int c = 0; c < n; ++c) value[c] = constant;
+  } else if (!program.lastMakesResult) {
+    std::copy(Columns[program.resultBuffer], Columns[program.resultBuffer] + n, value);
   }
   auto* flags = reinterpret_cast<uint8_t*>(defined);  // 0 and 1 are the bools false and true
   for (int c = 0; c < n; ++c) flags[c] = static_cast<uint8_t>(ok[c] & 1);
@@ -362,7 +402,7 @@ template <bool Negate>
   } else {
     std::fill(ok, ok + n, Defined);
   }
-  RunSteps(program, ok, n);
+  RunSteps(program, ok, n, value);
   WriteResults(program, ok, n, value, defined);
 }
 
@@ -438,7 +478,6 @@ void EvaluateBatch(const TokenList& list, const double* x, int count, double* va
   static BatchProgram program;
   Compile(list, program);
   if (program.undefined) {
-    std::fill(value, value + count, 0.0);
     std::fill(defined, defined + count, false);
     return;
   }

@@ -166,9 +166,10 @@ void EvaluateEquation(TokenList& list, double x);
 inline constexpr int BatchLimit = 321;  // X values of one batch: a curve's columns
 // The value of list at each of x[0..count-1] (count at most BatchLimit) into value, and
 // whether it has one into defined: for every i, defined[i] is whether EvaluateEquation at
-// x[i] leaves EvalError clear, and value[i] the number it leaves in position 1 (0 where
-// undefined). The list is compiled once and each step runs over all the X at once. list must
-// have passed ValidateEquation; it is not changed, and neither is EvalError.
+// x[i] leaves EvalError clear, and where it does, value[i] is the number it leaves in position
+// 1 (elsewhere value[i] is left as it likes). The list is compiled once and each step runs
+// over all the X at once. list must have passed ValidateEquation; it is not changed, and
+// neither is EvalError.
 void EvaluateBatch(const TokenList& list, const double* x, int count, double* value, bool* defined);
 
 // The number functions. Each sets EvalError where it has no value (never clears it) and then
