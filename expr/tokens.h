@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "config/real48.h"
@@ -196,6 +197,11 @@ int CountTokens(const TokenList& list);
 // Builds list from the first InputLength characters of line, then validates it.
 // Sets ParseError (0 = accepted); the caller sets it to 0 first.
 void TokenizeEquation(std::string_view line, TokenList& list);
+// The shortest line that tokenizes and validates to exactly list (kinds, operator codes, number
+// bytes), with every product the tokenizer would insert left out; false, with line empty or
+// partial, when no line gives list: the list was not built by the tokenizer. The line may be
+// longer than any typed one, which the caller checks. Never changes ParseError or InputLength.
+bool ShortestTypedLine(const TokenList& list, std::string& line);
 // Checks a built list by the four rules in order; sets ParseError to the code of the first
 // that fails (2..5) and leaves it unchanged when the list passes. Never changes the list.
 void ValidateEquation(const TokenList& list);

@@ -1,10 +1,13 @@
 // The console service: key queue, clock, delays, sound, random numbers, the trace, the run's end.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/internal.h"
@@ -14,17 +17,23 @@
 
 namespace {
 
-// One entry of the input queue: a key code, or a screenshot to take when it is reached.
-struct QueuedKey {
-  int code;               // -1 for a screenshot
-  std::string shotPath;
+// A screenshot of the key script, taken when the key at position in the queue is next waited for.
+struct QueuedShot {
+  size_t position;        // index into gKeyCodes
+  std::string path;
 };
 
 SessionOptions gOptions;            // how this run was started
 bool gStarted = false;              // StartSession has run
 bool gWindowOpen = false;           // the window backend is up
-std::deque<QueuedKey> gKeys;        // keys typed ahead, in order
+// The input queue: a key script may be 16 MiB, so a key is one byte (every code is 0-255),
+// and the few screenshots of the script are kept aside by position.
+std::vector<uint8_t> gKeyCodes;     // codes typed ahead, in order, from gKeyHead on
+size_t gKeyHead = 0;                // the next code to read
+std::deque<QueuedShot> gShots;      // screenshots still to take, by position
 FILE* gTrace = nullptr;             // the trace file, when tracing
+int gTraceError = 0;                // the first error number of a trace write, 0 while all is well
+bool gOutputFailed = false;         // a screenshot or the trace was not written: the run ends with 1
 int64_t gVirtualClock = 0;          // headless clock in ms
 std::chrono::steady_clock::time_point gStartTime;  // window mode: when the run began
 std::chrono::steady_clock::time_point gDelayTarget;  // window mode: where the running Delays should end
@@ -44,12 +53,47 @@ int64_t ClockMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(wall).count() % 86400000;
 }
 
+// One line on standard error for a file that could not be written; the run goes on.
+void ReportOutputFailure(const std::string& line) {
+  std::fprintf(stderr, "vexaplot: %s\n", line.c_str());
+  gOutputFailed = true;
+}
+
+void TakeScreenshot(const std::string& path) {
+  std::string error;
+  if (!WriteScreenshot(path, error)) ReportOutputFailure(error);
+}
+
 void TakeQueuedShots() {
-  while (!gKeys.empty() && gKeys.front().code < 0) {
-    std::string error;
-    if (!WriteScreenshot(gKeys.front().shotPath, error)) std::fprintf(stderr, "vexaplot: %s\n", error.c_str());
-    gKeys.pop_front();
+  while (!gShots.empty() && gShots.front().position <= gKeyHead) {
+    TakeScreenshot(gShots.front().path);
+    gShots.pop_front();
   }
+}
+
+// Closes the trace; a write that failed on the way, or at the final flush, is reported.
+void CloseTrace() {
+  if (gTrace == nullptr) return;
+  if (std::fflush(gTrace) != 0 && gTraceError == 0) gTraceError = errno;
+  if (std::ferror(gTrace) && gTraceError == 0) gTraceError = EIO;
+  if (std::fclose(gTrace) != 0 && gTraceError == 0) gTraceError = errno;
+  gTrace = nullptr;
+  if (gTraceError != 0)
+    ReportOutputFailure("cannot write trace " + gOptions.tracePath + ": " + std::strerror(gTraceError));
+}
+
+bool KeysQueued() { return gKeyHead < gKeyCodes.size(); }
+
+// Takes the next code; an emptied queue starts again at the front of its storage.
+// Assumes KeysQueued() and that the shots before the code were taken.
+int PopKey() {
+  int code = gKeyCodes[gKeyHead++];
+  if (gKeyHead == gKeyCodes.size()) {
+    for (QueuedShot& shot : gShots) shot.position -= gKeyHead;
+    gKeyCodes.clear();
+    gKeyHead = 0;
+  }
+  return code;
 }
 
 }  // namespace
@@ -58,16 +102,20 @@ void ShowBkColorChange() {
   if (gWindowOpen) WindowPresent();
 }
 
-void PushKey(int code) { gKeys.push_back({code, {}}); }
+void PushKey(int code) { gKeyCodes.push_back(static_cast<uint8_t>(code)); }
 
 bool LoadKeyScript(std::string_view script, std::string& error) {
-  std::deque<QueuedKey> parsed;
+  // Parsed aside first, so a refused script leaves the queue as it was.
+  std::vector<uint8_t> parsed;
+  std::deque<QueuedShot> shots;
+  parsed.reserve(script.size());
+  size_t base = gKeyCodes.size();
   for (size_t i = 0; i < script.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(script[i]);
     if (c == '\r') continue;
-    if (c == '\n') { parsed.push_back({13, {}}); continue; }
-    if (c != '{') { parsed.push_back({c, {}}); continue; }
-    if (i + 1 < script.size() && script[i + 1] == '{') { parsed.push_back({'{', {}}); ++i; continue; }
+    if (c == '\n') { parsed.push_back(13); continue; }
+    if (c != '{') { parsed.push_back(c); continue; }
+    if (i + 1 < script.size() && script[i + 1] == '{') { parsed.push_back('{'); ++i; continue; }
     size_t close = script.find('}', i + 1);
     if (close == std::string_view::npos) {
       error = "unterminated key name in key script: " + std::string(script.substr(i));
@@ -77,14 +125,14 @@ bool LoadKeyScript(std::string_view script, std::string& error) {
     i = close;
     if (name.substr(0, 5) == "SHOT=") {
       if (name.size() == 5) { error = "key script: {SHOT=} needs a file name"; return false; }
-      parsed.push_back({-1, std::string(name.substr(5))});
+      shots.push_back({base + parsed.size(), std::string(name.substr(5))});
       continue;
     }
     bool found = false;
     for (const NamedKey& n : kNamedKeys) {
       if (name == n.name) {
-        parsed.push_back({n.first, {}});
-        if (n.second >= 0) parsed.push_back({n.second, {}});
+        parsed.push_back(static_cast<uint8_t>(n.first));
+        if (n.second >= 0) parsed.push_back(static_cast<uint8_t>(n.second));
         found = true;
         break;
       }
@@ -94,24 +142,22 @@ bool LoadKeyScript(std::string_view script, std::string& error) {
       return false;
     }
   }
-  gKeys.insert(gKeys.end(), parsed.begin(), parsed.end());
+  gKeyCodes.insert(gKeyCodes.end(), parsed.begin(), parsed.end());
+  gShots.insert(gShots.end(), shots.begin(), shots.end());
   return true;
 }
 
-bool StartSession(const SessionOptions& options, std::string& error) {
+void StartSession(const SessionOptions& options) {
   gOptions = options;
   gStarted = true;
   gVirtualClock = options.haveSeed ? options.seed : 0;
   gStartTime = std::chrono::steady_clock::now();
   gDelayTarget = gStartTime;
+  // A trace that cannot be opened is reported now; the run goes on without it and ends with 1.
   if (!options.tracePath.empty()) {
     gTrace = std::fopen(options.tracePath.c_str(), "w");
-    if (gTrace == nullptr) {
-      error = "cannot write trace file " + options.tracePath;
-      return false;
-    }
+    if (gTrace == nullptr) ReportOutputFailure("cannot write trace " + options.tracePath + ": " + std::strerror(errno));
   }
-  return true;
 }
 
 bool IsHeadless() { return gOptions.headless; }
@@ -120,8 +166,8 @@ bool Tracing() { return gTrace != nullptr; }
 
 void TraceEvent(std::string_view line) {
   if (gTrace == nullptr) return;
-  std::fwrite(line.data(), 1, line.size(), gTrace);
-  std::fputc('\n', gTrace);
+  bool written = std::fwrite(line.data(), 1, line.size(), gTrace) == line.size() && std::fputc('\n', gTrace) != EOF;
+  if (!written && gTraceError == 0) gTraceError = errno != 0 ? errno : EIO;
 }
 
 void SetCloseHandler(void (*handler)()) { gCloseHandler = handler; }
@@ -137,13 +183,11 @@ std::string CopySourceText() { return gCopySource != nullptr ? gCopySource() : s
 }
 
 void EndRun(int code) {
-  if (!gOptions.screenshotPath.empty()) {
-    std::string error;
-    if (!WriteScreenshot(gOptions.screenshotPath, error)) std::fprintf(stderr, "vexaplot: %s\n", error.c_str());
-  }
+  if (!gOptions.screenshotPath.empty()) TakeScreenshot(gOptions.screenshotPath);
+  if (code == 0 && gOutputFailed) code = 1;
   TraceEvent("exit " + std::to_string(code));
-  if (gTrace != nullptr) std::fclose(gTrace);
-  gTrace = nullptr;
+  CloseTrace();
+  if (code == 0 && gOutputFailed) code = 1;
   if (gWindowOpen) WindowShutdown();
   gWindowOpen = false;
   std::fflush(stdout);
@@ -180,14 +224,13 @@ void CloseGraph() {
 
 int ReadKey() {
   TakeQueuedShots();
-  while (gKeys.empty()) {
+  while (!KeysQueued()) {
     if (gOptions.headless) EndRun(0);
     WindowPresent();
     WindowPump(-1);
     TakeQueuedShots();
   }
-  int code = gKeys.front().code;
-  gKeys.pop_front();
+  int code = PopKey();
   TraceEvent("key " + std::to_string(code));
   return code;
 }
