@@ -86,6 +86,10 @@ add_custom_target(uninstall
   COMMENT "Removing the installed files"
   VERBATIM)
 
+# An install or cpack copies what the build made and never starts a build of everything (the
+# test suite included): ./run.sh builds what is installed.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 # The Debian package. Its dependencies are read off the binary by dpkg-shlibdeps (dpkg-dev).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexaplot)
