@@ -14,6 +14,8 @@ set(VEXAPLOT_APPSTREAM_ID invalid.vexaplot.vexaplot)
 
 # The program target is created after the cmake parts are read, so its rule waits for the end.
 cmake_language(DEFER CALL install TARGETS vexaplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module (cmake/window.cmake), where the program looks for it relative to itself.
+cmake_language(DEFER CALL install TARGETS vexaplot_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vexaplot)
 
 install(FILES ${VEXAPLOT_DATA_DIR}/vexaplot.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VEXAPLOT_DATA_DIR}/vexaplot.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
@@ -109,6 +111,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # A Debian revision, so the package's changelog is changelog.Debian.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window module is loaded with dlopen, which dpkg-shlibdeps cannot see from the program;
+# it reads the module's own needs, but the dependency on SDL is stated here all the same.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "config/real48.h"
@@ -146,29 +147,6 @@ Real48 TokenReal(const Token& token);
 // The value of a number token (assumes IsNumberToken).
 inline double TokenNumber(const Token& token) { return real48::Decode(token.Data[0], NumberField(token)); }
 
-// Copies positions 1 .. count + 1 of stored (its tokens and the tkBlank after them) into
-// work, for one evaluation: the plotters' copy per column. Every later position of work must
-// already hold tkBlank: InitTokenList it once, then give it only copies of lists at most
-// this long and EvaluateEquation, which writes nothing past the count of its list.
-// The bytes go in pieces: ListPiece bytes at a time from the start, then one piece of 8, of 4,
-// of 2 and of 1 byte as the size needs. The evaluator's memo reads the list back in the same
-// pieces, so that each read is answered by one write still in flight; a read over two writes
-// (as a library copy's overlapping moves leave) would wait until both are in the cache.
-inline constexpr size_t ListPiece = 16;
-inline void CopyForEvaluation(const TokenList& stored, int count, TokenList& work) {
-  int used = count < TokenListSize ? count + 1 : TokenListSize;
-  size_t size = sizeof(Token) * static_cast<size_t>(used);
-  const auto* from = reinterpret_cast<const uint8_t*>(stored.At);
-  auto* to = reinterpret_cast<uint8_t*>(work.At);
-  size_t offset = 0;
-  for (; offset + ListPiece <= size; offset += ListPiece) std::memcpy(to + offset, from + offset, ListPiece);
-  for (size_t piece = ListPiece / 2; piece > 0; piece /= 2) {
-    if ((size & piece) == 0) continue;
-    std::memcpy(to + offset, from + offset, piece);
-    offset += piece;
-  }
-}
-
 // Writes tkBlank operator tokens into positions 1..100; the other bytes are not touched.
 void InitTokenList(TokenList& list);
 // The tokens before the first tkBlank operator (0..99; 100 for a list without any).
@@ -177,15 +155,27 @@ int CountTokens(const TokenList& list);
 // Builds list from the first InputLength characters of line, then validates it.
 // Sets ParseError (0 = accepted); the caller sets it to 0 first.
 void TokenizeEquation(std::string_view line, TokenList& list);
+// The shortest line that tokenizes and validates to exactly list (kinds, operator codes, number
+// bytes), with every product the tokenizer would insert left out; false, with line empty or
+// partial, when no line gives list: the list was not built by the tokenizer. The line may be
+// longer than any typed one, which the caller checks. Never changes ParseError or InputLength.
+bool ShortestTypedLine(const TokenList& list, std::string& line);
 // Checks a built list by the four rules in order; sets ParseError to the code of the first
 // that fails (2..5) and leaves it unchanged when the list passes. Never changes the list.
 void ValidateEquation(const TokenList& list);
 // Reduces list in place to one number at x, left in position 1 with tkBlank after it; sets
 // EvalError when the expression is undefined there (never clears it), and then leaves the
 // list as it likes, its tail still blank. Allocates nothing; list must have passed
-// ValidateEquation. The steps of the last few lists it was given are kept in fixed storage,
-// so that the same list at another X (the plotters' next column) only replays them.
+// ValidateEquation. The reduction step by step, as designed: the reference of the batch.
 void EvaluateEquation(TokenList& list, double x);
+
+inline constexpr int BatchLimit = 321;  // X values of one batch: a curve's columns
+// The value of list at each of x[0..count-1] (count at most BatchLimit) into value, and
+// whether it has one into defined: for every i, defined[i] is whether EvaluateEquation at
+// x[i] leaves EvalError clear, and value[i] the number it leaves in position 1 (0 where
+// undefined). The list is compiled once and each step runs over all the X at once. list must
+// have passed ValidateEquation; it is not changed, and neither is EvalError.
+void EvaluateBatch(const TokenList& list, const double* x, int count, double* value, bool* defined);
 
 // The number functions. Each sets EvalError where it has no value (never clears it) and then
 // gives 0; the caller applies the Real48 range rule when it stores the result in a token.

@@ -18,7 +18,7 @@ inline constexpr int HatchRows = 80;   // hatch rows of a vertical line: 50 + p 
 // The border row a segment is cut at when it leaves or re-enters on the side of row.
 int BorderRow(int32_t row) { return row <= GraphTop ? GraphTop : GraphBottom; }
 
-void ShowGraphingStatus() { DrawText(10, 430, Cyan, "Graphing"); }
+void ShowGraphingStatus() { DrawText(MessageX, MessageLine1, Cyan, "Graphing"); }
 
 // The hatch line of one column of an inequality, on the InequalityType side.
 void HatchColumn(int column, const TracePoint& point) {
@@ -51,7 +51,7 @@ void TraceCurve(const TokenList& list, bool inequality) {
   StartTrace(trace, list);
   int phase = HatchPhase;
   for (int column = GraphLeft; column <= GraphRight; ++column) {
-    TracePoint point = TraceColumn(trace, list, static_cast<int16_t>(column));
+    TracePoint point = TraceColumn(trace, static_cast<int16_t>(column));
     if (inequality && point.Defined && (column - phase) % HatchPitch == 0) HatchColumn(column, point);
   }
   if (inequality) AdvanceHatchPhase();
@@ -60,23 +60,25 @@ void TraceCurve(const TokenList& list, bool inequality) {
 
 }  // namespace
 
+static_assert(GraphRight - GraphLeft + 1 == BatchLimit, "one batch holds every column of the area");
+
 void StartTrace(TraceRecord& trace, const TokenList& list) {
-  trace = TraceRecord{};
-  trace.Count = CountTokens(list);
-  InitTokenList(trace.Working);
+  trace.PenDown = false;
+  trace.PreviousUndefined = false;
+  trace.PreviousRow = 0;
+  double x[BatchLimit];
+  for (int column = GraphLeft; column <= GraphRight; ++column) x[column - GraphLeft] = ColumnToX(static_cast<int16_t>(column));
+  EvaluateBatch(list, x, BatchLimit, trace.Value, trace.Defined);
 }
 
-TracePoint TraceColumn(TraceRecord& trace, const TokenList& list, int16_t column) {
+TracePoint TraceColumn(TraceRecord& trace, int16_t column) {
   TracePoint point{};
-  EvalError = false;
-  CopyForEvaluation(list, trace.Count, trace.Working);
-  EvaluateEquation(trace.Working, ColumnToX(column));
-  if (EvalError) {
+  if (!trace.Defined[column - GraphLeft]) {
     trace.PreviousUndefined = true;
     return point;
   }
   point.Defined = true;
-  point.Y = TokenNumber(trace.Working.At[0]);
+  point.Y = trace.Value[column - GraphLeft];
   point.Row = YToRow(point.Y);
   point.Inside = point.Row > GraphTop && point.Row < GraphBottom;
   if (point.Inside) {
@@ -138,9 +140,9 @@ void PlotVerticalLine(double x) {
 
 double ReadVerticalLineValue() {
   const char* prompt = !InequalityMode ? "X =" : (InequalityType == 0 ? "X \xF2" : "X \xF3");
-  DrawText(10, 430, LightGray, prompt);
+  DrawText(MessageX, MessageLine1, LightGray, prompt);
   double value = 0;
-  ReadNumber(46, 430, value);
+  ReadNumber(46, MessageLine1, value);
   ClearMessageArea();
   return RoundToReal48(value);
 }

@@ -22,10 +22,22 @@ inline constexpr int kCursorRow = 388;     // where its cursor stands
 constexpr std::string_view kEquationChars = "()*+-./0123456789ABCEGILNOPQRSTX^";
 constexpr std::string_view kCommandLetters = "ACDEFGHILPQRSTVWZ";
 
+const InputLine* gEditedLine = nullptr;  // the equation line while ReadEquationLine edits it
+InputLine gLastEquation;                 // the last typed line taken as an equation
+
 void DrawCursor(int x, int colour) {
   SetTextStyle(SansSerifFont, HorizDir, 1);
   SetColor(colour);
   OutTextXY(x, kCursorRow, "_");
+}
+
+// Whether the file-name field takes key: Backspace and Enter, or a character that can stand in
+// a name of the current directory. The extension's point, space, the path separator, control
+// codes and cursor or function keys are refused.
+bool IsFileNameKey(int key) {
+  if (key == kBackspace || key == kEnter) return true;
+  if (key < 32 || key == 127 || key > 255) return false;
+  return key != ' ' && key != '.' && key != '/';
 }
 
 }  // namespace
@@ -55,17 +67,29 @@ void ReadAnyKey() {
   if (ReadKey() == 0) ReadKey();
 }
 
-int ReadAnswerKey() {
-  int key = ReadKey();
-  if (key == 0) {
-    ReadKey();
-    return 0;
+char ReadAllowedKey(std::string_view allowed, RefusedKey refused) {
+  for (;;) {
+    int key = ReadKey();
+    if (key == 0) {
+      ReadKey();  // the scan code, refused with its first code
+    } else if (key > 0 && key <= 255) {
+      char answer = UpperCase(key);
+      if (allowed.find(answer) != std::string_view::npos) return answer;
+    }
+    if (refused == BeepRefused) Beep();
   }
-  return UpperCase(key);
 }
+
+std::string EquationCopyText() {
+  if (gEditedLine != nullptr && !gEditedLine->empty()) return *gEditedLine;
+  return gLastEquation;
+}
+
+void KeepLastEquation(const InputLine& line) { gLastEquation = line; }
 
 InputLine ReadEquationLine(int x) {
   InputLine line;
+  gEditedLine = &line;
   DrawCursor(x, LightGray);
   int previous = 1;
   for (;;) {
@@ -101,6 +125,7 @@ InputLine ReadEquationLine(int x) {
     }
     break;  // Enter
   }
+  gEditedLine = nullptr;
   InputLength = static_cast<int16_t>(line.size());
   return line;
 }
@@ -113,7 +138,7 @@ std::string ReadFileName(int x, int y) {
     if (previous == 0) ReadKey();
     int key = ReadKey();
     previous = key;
-    if (key == ' ' || key == '.' || key == 0) {
+    if (!IsFileNameKey(key)) {
       Beep();
       continue;
     }
@@ -198,7 +223,7 @@ void ShowParseError() {
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(Red);
   Beep();
-  OutTextXY(10, 430, ParseErrorMessage(ParseError >= 1 && ParseError <= 4 ? ParseError : uint8_t{5}));
-  OutTextXY(10, 445, "Please press any key to try again.");
+  OutTextXY(MessageX, MessageLine1, ParseErrorMessage(ParseError >= 1 && ParseError <= 4 ? ParseError : uint8_t{5}));
+  OutTextXY(MessageX, MessageLine2, "Please press any key to try again.");
   ReadAnyKey();
 }

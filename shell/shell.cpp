@@ -1,6 +1,7 @@
 // Start-up, the main loop, the dispatch of commands and equations, Add, and quitting.
 #include "shell/shell.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -37,6 +38,7 @@ void LeaveGraphics() {
 
 // Tokenizes a typed equation line; on a parse error reports it and gives false.
 bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
+  KeepLastEquation(line);
   ParseError = 0;
   TokenizeEquation(line, tokens);
   if (ParseError != 0) {
@@ -48,6 +50,19 @@ bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
   ClearInputText();
   PlotColor = NextPlotColor();
   return true;
+}
+
+// The window title for the pointer over screen pixel (x, y): the world coordinates of that
+// pixel while it is inside the graph area, empty elsewhere.
+std::string CoordinateReadout(int x, int y) {
+  if (x < GraphLeft || x > GraphRight || y < GraphTop || y > GraphBottom) return {};
+  double worldX = ColumnToX(static_cast<int16_t>(x));
+  double worldY = RowToY(static_cast<int16_t>(y));
+  // A value that rounds to zero reads 0.0000, never -0.0000.
+  auto shown = [](double v) { return std::fabs(v) < 0.00005 ? 0.0 : v; };
+  char text[160];
+  std::snprintf(text, sizeof text, "VEXAPLOT   x = %.4f   y = %.4f", shown(worldX), shown(worldY));
+  return text;
 }
 
 }  // namespace
@@ -73,6 +88,7 @@ void StartGraphics() {
   }
   SetGraphMode(2);
   SetCloseHandler(LeaveGraphics);
+  SetCopySource(EquationCopyText);
 }
 
 void StartUp() {
@@ -111,6 +127,8 @@ void StartUp() {
   DrawInputBox();
   DrawMessageBox();
   ShowBufferState();
+  // From here on the graph area is on the screen, and the pointer over it reads its coordinates.
+  SetPointerReadout(CoordinateReadout);
   // A named file that turns out not to be a configuration is refused with its message;
   // start-up then goes on as if no file had been named.
   if (!loadConfig || !TryLoadConfigPath(loadPath)) {
@@ -178,7 +196,7 @@ void DispatchLine(InputLine& line, bool& quit) {
 
 void AddWithoutGraphing(InputLine& line) {
   for (;;) {
-    DrawText(10, 430, LightGray, "Type function above, or [I,V,C].");
+    DrawText(MessageX, MessageLine1, LightGray, "Type function above, or [I,V,C].");
     line = ReadEquationLine(InputTextX);
     ClearMessageArea();
     if (IsAddCommand(line)) {
@@ -202,16 +220,11 @@ void AddWithoutGraphing(InputLine& line) {
 }
 
 bool ConfirmQuit() {
-  DrawText(10, 430, LightGray, "Are you sure you want to quit? (Y/N)");
-  int key;
-  for (;;) {
-    key = ReadAnswerKey();
-    if (key == 'Y' || key == 'N') break;
-    Beep();
-  }
+  DrawText(MessageX, MessageLine1, LightGray, "Are you sure you want to quit? (Y/N)");
+  char key = ReadAllowedKey("YN");
   if (key == 'N') {
-    DrawText(352, 430, LightBlue, "N");
-    DrawText(10, 445, LightGray, "Please press any key to return.");
+    DrawText(352, MessageLine1, LightBlue, "N");
+    DrawText(MessageX, MessageLine2, LightGray, "Please press any key to return.");
     ReadAnyKey();
   }
   ClearMessageArea();

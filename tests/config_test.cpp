@@ -30,6 +30,7 @@ const Real kFive = {0x83, 0, 0, 0, 0, 0x20};
 const Real kMinusFive = {0x83, 0, 0, 0, 0, 0xA0};
 const Real kTen = {0x84, 0, 0, 0, 0, 0x20};
 const Real kMinusTen = {0x84, 0, 0, 0, 0, 0xA0};
+const Real kMinusEight = {0x84, 0, 0, 0, 0, 0x80};
 const Real kSixteen = {0x85, 0, 0, 0, 0, 0x00};
 const Real kTwenty = {0x85, 0, 0, 0, 0, 0x20};
 const Real kThirtyTwo = {0x86, 0, 0, 0, 0, 0x00};
@@ -38,7 +39,7 @@ const Real kThreeHundredTwentyOne = {0x89, 0, 0, 0, 0x80, 0x20};
 const Real kOddZero = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};  // a zero: exponent byte 0
 
 // Token codes as the file holds them.
-enum : uint8_t { X = 0, Power = 1, Plus = 2, RightParen = 7, Sin = 10, Blank = 23 };
+enum : uint8_t { X = 0, Power = 1, Plus = 2, Times = 4, RightParen = 7, Sin = 10, Negate = 19, Blank = 23 };
 
 struct Token7 {
   std::array<uint8_t, 7> bytes;
@@ -377,6 +378,21 @@ TEST(ConfigLoad, RefusedFilesChangeNothing) {
   add("token after the end", kFirst, [](Record& r) { Record::Put(r.Slot(1) + 3 + 7 * 5, Op(X)); });
   add("dangling operator", kFirst, [](Record& r) { r.Function(1, 14, {Op(X), Op(Plus)}); });
   add("empty list in use", kFirst, [](Record& r) { r.Function(1, 14, {}); });
+  // Lists that pass the validator but that no typed line gives.
+  add("two numbers side by side", kFirst, [](Record& r) { r.Function(1, 14, {Num(kMinusEight), Num(kFive), Op(Plus), Op(X)}); });
+  add("a unary minus before a plus", kFirst, [](Record& r) { r.Function(1, 14, {Op(Negate), Num(kFive), Op(Plus), Op(X)}); });
+  add("93 tokens", kFirst, [](Record& r) {
+    std::vector<Token7> tokens;
+    for (int j = 0; j < 47; ++j) tokens.insert(tokens.end(), {Op(X), Op(Times)});
+    tokens.pop_back();
+    r.Function(1, 14, tokens);
+  });
+  add("longer than a typed line", kSecond, [](Record& r) {
+    std::vector<Token7> tokens(10, Op(Sin));  // SIN(SIN(...(X)...)): 51 characters
+    tokens.push_back(Op(X));
+    tokens.insert(tokens.end(), 10, Op(RightParen));
+    r.Function(2, 14, tokens);
+  });
   add("XMax 161", kRange, [](Record& r) { r.SetReal(kWindowOffset + 24, kHundredSixtyOne); });
   add("XMin equals XMax", kRange, [](Record& r) { r.SetReal(kWindowOffset + 30, kTwenty); });
   add("YMin above YMax", kRange, [](Record& r) { r.SetReal(kWindowOffset + 18, kTen); });
@@ -508,10 +524,58 @@ TEST(ConfigCommands, ReplaceQuestionNoLeavesTheFileAndYesReplacesIt) {
   }
 }
 
+TEST(ConfigCommands, FileNamesStayInTheCurrentDirectory) {
+  // The path separator and the control codes beep like the point and space, and are not kept.
+  struct Case { const char* typed; const char* file; int beeps; };
+  const Case cases[] = {
+      {"SUB/X", "SUBX.VXP", 1},
+      {"A{TAB}B{ESC}C\x7f\x01" "D", "ABCD.VXP", 4},
+      {"/", nullptr, 1},  // nothing is left of the name: refused as an empty one
+  };
+  for (const Case& c : cases) {
+    std::string dir = DirWith({});
+    RunResult run = RunVexaplot({"NOTITLE"}, std::string(" G\n") + c.typed + "\n ", true, dir);
+    EXPECT_EQ(run.TraceWith("beep").size(), static_cast<size_t>(c.beeps)) << c.typed;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      EXPECT_TRUE(entry.is_regular_file()) << c.typed << ": " << name;
+      EXPECT_TRUE((c.file != nullptr && name == c.file) || name.find(".txt") != std::string::npos ||
+                  name.find(".png") != std::string::npos)
+          << c.typed << ": " << name;
+    }
+    if (c.file != nullptr) EXPECT_EQ(ReadFile(dir + "/" + c.file).size(), kRecordSize) << c.typed;
+    else EXPECT_EQ(run.TraceWith(ErrorLine("No filename given")).size(), 1u);
+  }
+}
+
+TEST(ConfigCommands, ReplaceQuestionComesWheneverTheNameIsTaken) {
+  // A file nobody may read, a folder and a dangling link all take the name; N keeps each.
+  // L still calls a name it cannot open a missing file.
+  const std::string question = "text 10 445 4 default h 1 File already exists!  Do you want to replace it?";
+  std::string dir = DirWith({{"LOCKED.VXP", Handmade().bytes}});
+  ASSERT_EQ(chmod((dir + "/LOCKED.VXP").c_str(), 0), 0);
+  ASSERT_EQ(mkdir((dir + "/FOLDER.VXP").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("NOWHERE.VXP", (dir + "/LINK.VXP").c_str()), 0);
+  for (const char* name : {"LOCKED", "FOLDER", "LINK"}) {
+    RunResult run = RunVexaplot({"NOTITLE"}, std::string(" G\n") + name + "\nN", true, dir);
+    EXPECT_TRUE(run.HasTrace(question)) << name;
+    EXPECT_FALSE(run.HasTrace("text 10 430 3 default h 1 Saving file...")) << name;
+  }
+  ASSERT_EQ(chmod((dir + "/LOCKED.VXP").c_str(), 0600), 0);
+  EXPECT_EQ(ReadFile(dir + "/LOCKED.VXP"), Handmade().bytes);
+  struct stat info;
+  EXPECT_EQ(lstat((dir + "/LINK.VXP").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(lstat((dir + "/NOWHERE.VXP").c_str(), &info), -1);
+
+  RunResult load = RunVexaplot({"NOTITLE"}, " L\nLINK\n ", true, dir);
+  EXPECT_EQ(load.TraceWith(ErrorLine("File does not exist")).size(), 1u);
+}
+
 TEST(PrintConfig, WindowThenEachEntryAsDisplayShowsIt) {
   Record r = Handmade();
-  std::vector<Token7> tokens;  // X+X+...: longer than the panel's 30 and the Z line's 75
-  for (int j = 0; j < 40; ++j) tokens.insert(tokens.end(), {Op(X), Op(Plus)});
+  std::vector<Token7> tokens;  // X*X*...: 46 typed X, longer than the panel's 30 and the Z line's 75
+  for (int j = 0; j < 46; ++j) tokens.insert(tokens.end(), {Op(X), Op(Times)});
   tokens.pop_back();
   r.Function(3, 13, tokens, 1);
   r.Count(3);
@@ -519,7 +583,7 @@ TEST(PrintConfig, WindowThenEachEntryAsDisplayShowsIt) {
   RunResult run = RunVexaplot({"--print-config", dir + "/H.VXP"}, "", false);
   EXPECT_EQ(run.exitCode, 0);
   std::string longText = "X";
-  for (int j = 1; j < 40; ++j) longText += "+X";
+  for (int j = 1; j < 46; ++j) longText += "*X";
   EXPECT_EQ(run.out, "XMin 0\nXMax 20\nYMin -5\nYMax 5\nXScale 16\nYScale 32\n1 Y=X^2\n2 X≥5\n3 Y≤" + longText + "\n");
   EXPECT_EQ(run.err, "");
 }
