@@ -31,6 +31,11 @@ installed="$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)"
 [ -s "$work/x.png" ] || fail "the installed program wrote no screenshot"
 ! readelf -S "$prefix/bin/vexaplot" | grep -q '\.symtab' || fail "the installed program is not stripped"
 
+code=0
+out="$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vexaplot" NOTITLE 2>&1)" || code=$?
+[ "$code" -eq 1 ] && grep -q "no display found" <<<"$out" ||
+  fail "the installed program does not reach its window module (exit $code): $out"
+
 # The icons are PNGs of their sizes with a transparent background, and an SVG.
 for size in 48 64 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/vexaplot.png"
