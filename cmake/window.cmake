@@ -24,4 +24,4 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/window_loader.cpp PROPE
 
 # The window's icon is the installed icons' logo, made into a header beside them (install.cmake);
 # the module includes it, so it waits for the icons.
-add_dependencies(vexaplot_window vexaplot_data)
+add_dependencies(vexaplot_window vexaplot_icons)

@@ -18,17 +18,6 @@ constexpr std::string_view FactorStart = "(ACELPSTX";
 constexpr std::string_view NumberChars = ".0123456789";
 constexpr std::string_view OperatorChars = "(*+-/^";
 
-// The function names with their opening parenthesis, and their tokens.
-struct FunctionName {
-  std::string_view text;
-  TokenCode token;
-};
-constexpr FunctionName FunctionNames[] = {
-    {"LOG(", tkLog}, {"LN(", tkLn}, {"SIN(", tkSin}, {"SEC(", tkSec}, {"SQRT(", tkSqrt},
-    {"COS(", tkCos}, {"COT(", tkCot}, {"CSC(", tkCsc}, {"TAN(", tkTan}, {"ABS(", tkAbs},
-    {"EXP(", tkExp}, {"ARCSIN(", tkArcSin}, {"ARCCOS(", tkArcCos}, {"ARCTAN(", tkArcTan},
-};
-
 // The state of one pass: the line, the last character consumed and the tokens written.
 struct Tokenizer {
   std::string_view line;  // positions 1..length
@@ -174,10 +163,12 @@ void ReadPi(Tokenizer& t) {
 // A function name with its parenthesis at p; false when none lies wholly within the line.
 bool ReadFunctionName(Tokenizer& t) {
   std::string_view rest = t.line.substr(static_cast<size_t>(t.p - 1), static_cast<size_t>(t.length - t.p + 1));
-  for (const FunctionName& name : FunctionNames) {
-    if (rest.substr(0, name.text.size()) != name.text) continue;
-    AppendOperator(t, name.token);
-    t.p += static_cast<int>(name.text.size()) - 1;
+  for (const TokenInfo& info : TokenTable) {
+    // The functions' names; "(" itself, like every single character, is read by ReadNext.
+    if (info.function == nullptr || info.typedName.size() < 2) continue;
+    if (rest.substr(0, info.typedName.size()) != info.typedName) continue;
+    AppendOperator(t, info.code);
+    t.p += static_cast<int>(info.typedName.size()) - 1;
     return true;
   }
   return false;
@@ -231,15 +222,9 @@ void TokenizeLine(std::string_view line, int length, TokenList& list) {
   ValidateEquation(list);
 }
 
-// What is typed for an operator code other than tkBlank: its character, or its function
-// name with the parenthesis; a unary minus is typed as any other minus.
-std::string_view TypedOperatorText(uint8_t code) {
-  for (const FunctionName& name : FunctionNames)
-    if (name.token == code) return name.text;
-  static constexpr std::string_view kSigns = "X^+-*/()";
-  if (code < kSigns.size()) return kSigns.substr(code, 1);
-  return code == tkNegate ? "-" : "";
-}
+// What is typed for an operator code: what the panel shows for it, but for the root sign,
+// which is typed by its name. A unary minus is typed as any other minus.
+std::string_view TypedOperatorText(uint8_t code) { return code == tkSqrt ? "SQRT(" : TokenDisplayText(code); }
 
 // The shortest text the tokenizer reads as exactly this number: PI, -PI, or a decimal of at
 // most NumberTextLimit characters. Before a power a minus and one character would be read as
@@ -247,14 +232,9 @@ std::string_view TypedOperatorText(uint8_t code) {
 // text of the limit gives these bytes.
 bool ShortestNumberText(const Token& token, bool beforePower, std::string& text) {
   Real48 value = TokenReal(token);
-  Real48 minusPi = PiValue;
-  minusPi.Bytes[5] ^= 0x80;  // the sign bit of the last byte
-  if (std::memcmp(value.Bytes, PiValue.Bytes, sizeof value.Bytes) == 0) {
-    text = "PI";
-    return true;
-  }
-  if (std::memcmp(value.Bytes, minusPi.Bytes, sizeof value.Bytes) == 0) {
-    text = "-PI";
+  uint64_t piField = real48::FieldOf(PiValue);
+  if (value.Bytes[0] == PiValue.Bytes[0] && (NumberField(token) | real48::SignBit) == (piField | real48::SignBit)) {
+    text = NumberField(token) == piField ? "PI" : "-PI";
     return true;
   }
   double magnitude = std::fabs(TokenNumber(token));
