@@ -37,6 +37,7 @@ inline constexpr Sint16 ToneAmplitude = 6000;   // loud enough for a beep, well 
 inline constexpr int MaxShotNumber = 99999;     // numbered screenshot names tried before giving up
 inline constexpr int ComposeIncludeDepth = 2;  // nested includes of a Compose table followed
 constexpr const char* XLocaleFolder = "/usr/share/X11/locale";  // Xlib's locale data on Debian
+inline constexpr int PasteLimit = 64;           // characters a paste types at most; the longest field holds 46
 inline constexpr Uint64 TitleNoticeMs = 2000;   // how long the title tells where a screenshot went
 constexpr const char* WindowTitle = "VEXAPLOT";  // the title when it has nothing else to say
 
@@ -458,13 +459,18 @@ bool PushScanKey(const ScanKey (&table)[N], SDL_Keycode key) {
 
 // Types the clipboard's text up to its first line break, each character as its key would:
 // the field that reads them refuses what it refuses. Characters without a key code (beyond
-// ASCII, control codes) are skipped, as they are when typed.
+// ASCII, control codes) are skipped, as they are when typed. Past PasteLimit characters no
+// field could change any more, and each refused one would still beep for 200 ms, so a huge
+// clipboard would hold the program for hours: the rest is left out.
 void PasteClipboard() {
   char* text = SDL_GetClipboardText();
   if (text == nullptr) return;
-  for (const char* c = text; *c != '\0' && *c != '\n' && *c != '\r'; ++c) {
+  int typed = 0;
+  for (const char* c = text; *c != '\0' && *c != '\n' && *c != '\r' && typed < PasteLimit; ++c) {
     unsigned char code = static_cast<unsigned char>(*c);
-    if (code == KeyTab || (code >= 32 && code <= 126)) PushOneKey(code);
+    if (code != KeyTab && (code < 32 || code > 126)) continue;
+    PushOneKey(code);
+    ++typed;
   }
   SDL_free(text);
 }
