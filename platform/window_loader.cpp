@@ -51,7 +51,10 @@ bool LoadBackend(std::string& error) {
   std::string reason;
   for (const std::string& path : candidates) {
     if (::access(path.c_str(), F_OK) != 0) continue;
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily: of the thousands of functions SDL and the 50-odd libraries it brings export,
+    // a window calls a few hundred; resolving all of them first cost a few milliseconds of start.
+    // (The module is linked with --no-undefined, so nothing it calls can be missing.)
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
       const char* why = ::dlerror();
       error = "cannot load the window module " + path + " (" + (why != nullptr ? why : "unknown reason") + ")" + Hint;
