@@ -24,7 +24,7 @@ const WindowBackend* gBackend = nullptr;  // the loaded module's functions; null
 // The program's end of the link; the close request never returns.
 void HostCloseRequested() { WindowCloseRequested(); }
 
-const WindowHost kHost = {gFrame, &gGraphics.bkColour, PushKey, WriteScreenshot, HostCloseRequested,
+const WindowHost kHost = {WindowModuleVersion, gFrame, &gGraphics.bkColour, PushKey, WriteScreenshot, HostCloseRequested,
                           PointerReadout, CopySourceText};
 
 // The folder of the running program, from /proc/self/exe; empty if it cannot be read.
@@ -48,7 +48,6 @@ bool LoadBackend(std::string& error) {
   }
   const std::string candidates[] = {folder + VEXAPLOT_MODULE_DIR + "/" + WindowModuleFile,
                                     folder + WindowModuleFile};
-  std::string reason;
   for (const std::string& path : candidates) {
     if (::access(path.c_str(), F_OK) != 0) continue;
     // Bound lazily: of the thousands of functions SDL and the 50-odd libraries it brings export,

@@ -717,6 +717,7 @@ const WindowBackend kBackend = {Open, Shutdown, Present, Pump, Sound, NoSound};
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const WindowBackend* VexaplotWindowModule(const WindowHost* host) {
+  if (host->version != WindowModuleVersion) return nullptr;
   gHost = host;
   return &kBackend;
 }
