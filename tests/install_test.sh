@@ -15,8 +15,9 @@ mkdir "$work/src"
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
    xargs -0 cp --parents -t "$work/src" 2>/dev/null) || cp -r "$source_dir/." "$work/src"
 rm -rf "$work/src"/build*
-# ./run.sh builds and starts the program; --version makes the start end at once.
-version="$(bash "$work/src/run.sh" --version 2>"$work/build.txt" | tail -n 1)" ||
+# ./run.sh builds and starts the program; --version makes the start end at once. The build
+# shares the machine with the rest of the suite.
+version="$(CMAKE_BUILD_PARALLEL_LEVEL=4 bash "$work/src/run.sh" --version 2>"$work/build.txt" | tail -n 1)" ||
   { cat "$work/build.txt" >&2; fail "./run.sh --version failed"; }
 grep -q '^vexaplot [0-9]' <<<"$version" || fail "./run.sh --version printed: $version"
 
