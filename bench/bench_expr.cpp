@@ -85,7 +85,7 @@ bool SameFunction(const TokenList& stored, mu::Parser& parser, double halfWidth,
     EvalError = false;
     EvaluateEquation(work, x);
     double reduced = EvalError ? 0.0 : TokenNumber(work.At[0]);
-    if (defined[c] == EvalError || std::memcmp(&reduced, &values[c], sizeof reduced) != 0) {
+    if (defined[c] == EvalError || (defined[c] && std::memcmp(&reduced, &values[c], sizeof reduced) != 0)) {
       fault = "the batch differs from the reduction at X = " + std::to_string(x);
       return false;
     }

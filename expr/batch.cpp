@@ -52,8 +52,13 @@ struct BatchOp {
   uint8_t function;  // as TapeStep
   bool negate;
   uint8_t a, b, c, r;  // buffers of the operands it uses and of the result
-  double constant;
+  uint8_t aSource, bSource;  // where a and b are read from: an OperandSource
+  double constant;           // the constant of an opFill, or of an operand read as one
 };
+// Where a step reads an operand: its buffer; the step's constant (one operand of a +, -, *
+// or /); or the X values themselves, rounded as they are read (the one step that reads X,
+// when only one does).
+enum OperandSource : uint8_t { sourceBuffer = 0, sourceConstant, sourceX };
 
 // A list ready to run over a batch.
 struct BatchProgram {
@@ -63,6 +68,8 @@ struct BatchProgram {
   bool resultIsConstant;
   double resultValue;     // the value at every X, when resultIsConstant
   uint8_t resultBuffer;   // otherwise the buffer holding it
+  bool lastMakesResult;   // the last operation makes the result: it writes it out directly
+  bool xReadByStep;       // X has no buffer: the one step that reads it rounds and tests it
   int ops;
   BatchOp op[MaxBatchOps];
 };
@@ -94,6 +101,33 @@ int OperandCount(uint8_t code) {
   }
 }
 
+// When exactly one step reads X, and it is one of + - * / or a whole power, and X is not
+// the result itself, that step reads the X values directly: no pass to fill X's buffer.
+void ReadXInStep(BatchProgram& program) {
+  if (program.resultBuffer == XBuffer && !program.resultIsConstant) return;
+  BatchOp* reader = nullptr;
+  int reads = 0;
+  for (int i = 0; i < program.ops; ++i) {
+    BatchOp& op = program.op[i];
+    if (op.kind != opStep) continue;
+    int k = OperandCount(op.code);
+    uint8_t buffers[3] = {op.a, op.b, op.c};
+    uint8_t sources[3] = {op.aSource, op.bSource, sourceBuffer};
+    for (int j = 0; j < k; ++j) {
+      if (buffers[j] != XBuffer || sources[j] != sourceBuffer) continue;
+      ++reads;
+      reader = &op;
+    }
+  }
+  if (reads != 1) return;
+  bool arithmetic = reader->code == stepPlus || reader->code == stepMinus || reader->code == stepTimes ||
+                    reader->code == stepDivide;
+  if (!arithmetic && reader->code != stepWholePower && reader->code != stepWholeInverse) return;
+  if (reader->a == XBuffer && reader->aSource == sourceBuffer) reader->aSource = sourceX;
+  else reader->bSource = sourceX;
+  program.xReadByStep = true;
+}
+
 // Compiles list into program: records its reduction over slots, then gives every slot a
 // column buffer from the moment it is made (or, for a constant, filled when a step uses it)
 // until the one step that uses it. Each number token is used by at most one step, so a
@@ -102,6 +136,8 @@ void Compile(const TokenList& list, BatchProgram& program) {
   program.undefined = program.byColumn = program.usesX = program.resultIsConstant = false;
   program.resultValue = 0;
   program.resultBuffer = XBuffer;
+  program.lastMakesResult = false;
+  program.xReadByStep = false;
   program.ops = 0;
   static TapeRecorder recorder;
   recorder.steps = 0;
@@ -155,15 +191,26 @@ void Compile(const TokenList& list, BatchProgram& program) {
     uint8_t operands[3] = {step.a, step.b, step.c};
     int k = OperandCount(step.code);
     uint8_t buffers[3] = {0, 0, 0};
+    // An arithmetic step reads a constant operand as one number rather than from a buffer.
+    uint8_t sources[2] = {sourceBuffer, sourceBuffer};
+    double constant = 0;
+    bool arithmetic = step.code == stepPlus || step.code == stepMinus || step.code == stepTimes || step.code == stepDivide;
+    for (int i = 0; i < k && arithmetic; ++i) {
+      if (bufferOf[operands[i]] >= 0 || !recorder.constant[operands[i]]) continue;
+      sources[i] = sourceConstant;
+      constant = recorder.value[operands[i]];
+    }
     for (int i = 0; i < k; ++i) {
       uint8_t o = operands[i];
+      if (i < 2 && sources[i] == sourceConstant) continue;
       if (bufferOf[o] < 0) {
         if (!recorder.constant[o] || freeCount == 0) {  // a result used twice: never made by a reduction
           program.byColumn = true;
           return;
         }
         bufferOf[o] = freeBuffers[--freeCount];
-        program.op[program.ops++] = BatchOp{opFill, 0, 0, false, 0, 0, 0, static_cast<uint8_t>(bufferOf[o]), recorder.value[o]};
+        program.op[program.ops++] = BatchOp{
+            opFill, 0, 0, false, 0, 0, 0, static_cast<uint8_t>(bufferOf[o]), sourceBuffer, sourceBuffer, recorder.value[o]};
       }
       buffers[i] = static_cast<uint8_t>(bufferOf[o]);
     }
@@ -172,7 +219,8 @@ void Compile(const TokenList& list, BatchProgram& program) {
       return;
     }
     uint8_t result = freeBuffers[--freeCount];
-    program.op[program.ops++] = BatchOp{opStep, step.code, step.function, step.negate, buffers[0], buffers[1], buffers[2], result, 0};
+    program.op[program.ops++] = BatchOp{opStep,     step.code,  step.function, step.negate, buffers[0], buffers[1],
+                                        buffers[2], result,     sources[0],    sources[1],  constant};
     for (int i = 0; i < k; ++i) {
       uint8_t o = operands[i];
       if (o == XSlot || bufferOf[o] < 0) continue;
@@ -187,9 +235,12 @@ void Compile(const TokenList& list, BatchProgram& program) {
     program.resultValue = recorder.value[resultSlot];
   } else if (bufferOf[resultSlot] >= 0) {
     program.resultBuffer = static_cast<uint8_t>(bufferOf[resultSlot]);
+    program.lastMakesResult = program.ops > 0 && program.op[program.ops - 1].kind == opStep &&
+                              program.op[program.ops - 1].r == program.resultBuffer;
   } else {
     program.byColumn = true;
   }
+  if (!program.byColumn) ReadXInStep(program);
 }
 
 // The vector steps. Written as plain loops over the columns that the compiler vectorises:
@@ -232,12 +283,26 @@ template <int Count>
   }
 }
 
+// The operand sources of the vector loops: each gives the operand of column c, and may
+// clear the column's flag (X outside the Real48 range).
+struct FromBuffer {
+  const double* __restrict values;
+  [[gnu::always_inline]] double At(int c, uint64_t&) const { return values[c]; }
+};
+struct FromConstant {
+  double value;
+  [[gnu::always_inline]] double At(int, uint64_t&) const { return value; }
+};
+struct FromX {
+  const double* __restrict x;
+  [[gnu::always_inline]] double At(int c, uint64_t& ok) const { return FinishLane<false>(x[c], ok); }
+};
+
 // a^K and 1/a^K for a whole constant K, with the sign rule of a negative base.
-template <int K, bool Inverse, bool Negate>
-[[gnu::always_inline]] inline void WholePowerLoop(const double* __restrict a, double* __restrict r, uint64_t* __restrict ok,
-                                                  int n) {
+template <int K, bool Inverse, bool Negate, typename Source>
+[[gnu::always_inline]] inline void WholePowerLoop(Source a, double* __restrict r, uint64_t* __restrict ok, int n) {
   for (int c = 0; c < n; ++c) {
-    double v = a[c];
+    double v = a.At(c, ok[c]);
     double power = SquaringPower<K>(std::fabs(v), 1.0);
     if constexpr (Inverse) power = 1 / power;
     uint64_t sign = static_cast<uint64_t>(v < 0 && (K & 1) != 0) << 63;
@@ -247,8 +312,8 @@ template <int K, bool Inverse, bool Negate>
   }
 }
 
-template <bool Inverse, bool Negate>
-[[gnu::always_inline]] inline void WholePowerStep(int k, const double* a, double* r, uint64_t* ok, int n) {
+template <bool Inverse, bool Negate, typename Source>
+[[gnu::always_inline]] inline void WholePowerStep(int k, Source a, double* r, uint64_t* ok, int n) {
   switch (k) {
     case 0: WholePowerLoop<0, Inverse, Negate>(a, r, ok, n); return;
     case 1: WholePowerLoop<1, Inverse, Negate>(a, r, ok, n); return;
@@ -262,6 +327,12 @@ template <bool Inverse, bool Negate>
   }
 }
 static_assert(WholePowerLimit == 8, "WholePowerStep has a case for each whole exponent");
+
+template <bool Inverse, bool Negate>
+[[gnu::always_inline]] inline void WholePowerFrom(const BatchOp& op, const double* x, double* r, uint64_t* ok, int n) {
+  if (op.aSource == sourceX) WholePowerStep<Inverse, Negate>(op.function, FromX{x}, r, ok, n);
+  else WholePowerStep<Inverse, Negate>(op.function, FromBuffer{Columns[op.a]}, r, ok, n);
+}
 
 // One step of the library functions (and the powers they need), column by column through
 // StepValue on the columns that still have a value; the rounding then runs as a vector loop.
@@ -279,33 +350,64 @@ void ScalarStep(const BatchOp& op, const double* a, const double* b, const doubl
   }
 }
 
-// Runs one step over n columns, its fold of minus (if any) fixed as Negate.
+// One arithmetic step f(a, b) over n columns.
+template <bool Negate, typename SourceA, typename SourceB, typename Arithmetic>
+[[gnu::always_inline]] inline void BinaryLoop(SourceA a, SourceB b, double* __restrict r, uint64_t* __restrict ok, int n,
+                                              Arithmetic f) {
+  for (int c = 0; c < n; ++c) {
+    double left = a.At(c, ok[c]);
+    double right = b.At(c, ok[c]);
+    r[c] = FinishLane<Negate>(f(left, right, ok[c]), ok[c]);
+  }
+}
+
+template <bool Negate, typename SourceA, typename Arithmetic>
+[[gnu::always_inline]] inline void BinaryFromA(const BatchOp& op, SourceA a, const double* x, double* r, uint64_t* ok,
+                                               int n, Arithmetic f) {
+  switch (op.bSource) {
+    case sourceConstant: BinaryLoop<Negate>(a, FromConstant{op.constant}, r, ok, n, f); return;
+    case sourceX: BinaryLoop<Negate>(a, FromX{x}, r, ok, n, f); return;
+    default: BinaryLoop<Negate>(a, FromBuffer{Columns[op.b]}, r, ok, n, f); return;
+  }
+}
+
+template <bool Negate, typename Arithmetic>
+[[gnu::always_inline]] inline void BinaryStep(const BatchOp& op, const double* x, double* r, uint64_t* ok, int n,
+                                              Arithmetic f) {
+  switch (op.aSource) {
+    case sourceConstant: BinaryFromA<Negate>(op, FromConstant{op.constant}, x, r, ok, n, f); return;
+    case sourceX: BinaryFromA<Negate>(op, FromX{x}, x, r, ok, n, f); return;
+    default: BinaryFromA<Negate>(op, FromBuffer{Columns[op.a]}, x, r, ok, n, f); return;
+  }
+}
+
+// Runs one step over n columns into r, its fold of minus (if any) fixed as Negate.
 template <bool Negate>
-[[gnu::always_inline]] inline void RunStep(const BatchOp& op, uint64_t* __restrict ok, int n) {
-  double* __restrict r = Columns[op.r];
+[[gnu::always_inline]] inline void RunStep(const BatchOp& op, const double* x, double* __restrict r,
+                                           uint64_t* __restrict ok, int n) {
   const double* __restrict a = Columns[op.a];
   const double* __restrict b = Columns[op.b];
   switch (op.code) {
     case stepPlus:
-      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(a[c] + b[c], ok[c]);
+      BinaryStep<Negate>(op, x, r, ok, n, [](double u, double v, uint64_t&) { return u + v; });
       break;
     case stepMinus:
-      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(a[c] - b[c], ok[c]);
+      BinaryStep<Negate>(op, x, r, ok, n, [](double u, double v, uint64_t&) { return u - v; });
       break;
     case stepTimes:
-      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(a[c] * b[c], ok[c]);
+      BinaryStep<Negate>(op, x, r, ok, n, [](double u, double v, uint64_t&) { return u * v; });
       break;
     case stepDivide:
-      for (int c = 0; c < n; ++c) {
-        ok[c] &= FlagOf(b[c] != 0);
-        r[c] = FinishLane<Negate>(a[c] / b[c], ok[c]);
-      }
+      BinaryStep<Negate>(op, x, r, ok, n, [](double u, double v, uint64_t& flag) {
+        flag &= FlagOf(v != 0);
+        return u / v;
+      });
       break;
     case stepNegate:
       for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(0.0 - a[c], ok[c]);
       break;
-    case stepWholePower: WholePowerStep<false, Negate>(op.function, a, r, ok, n); break;
-    case stepWholeInverse: WholePowerStep<true, Negate>(op.function, a, r, ok, n); break;
+    case stepWholePower: WholePowerFrom<false, Negate>(op, x, r, ok, n); break;
+    case stepWholeInverse: WholePowerFrom<true, Negate>(op, x, r, ok, n); break;
     default:
       ScalarStep(op, a, b, Columns[op.c], r, ok, n);
       for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(r[c], ok[c]);
@@ -313,18 +415,20 @@ template <bool Negate>
   }
 }
 
-// Runs the operations of program over n columns whose buffers X and flags ok are set.
-[[gnu::always_inline]] inline void RunSteps(const BatchProgram& program, uint64_t* __restrict ok, int n) {
+// Runs the operations of program over n columns whose buffers X and flags ok are set; the
+// last one writes into out when it makes the result.
+[[gnu::always_inline]] inline void RunSteps(const BatchProgram& program, const double* x, uint64_t* __restrict ok,
+                                            int n, double* __restrict out) {
   for (int i = 0; i < program.ops; ++i) {
     const BatchOp& op = program.op[i];
+    double* __restrict r = i == program.ops - 1 && program.lastMakesResult ? out : Columns[op.r];
     if (op.kind == opFill) {
-      double* __restrict r = Columns[op.r];
       double k = op.constant;
       for (int c = 0; c < n; ++c) r[c] = k;
     } else if (op.negate) {
-      RunStep<true>(op, ok, n);
+      RunStep<true>(op, x, r, ok, n);
     } else {
-      RunStep<false>(op, ok, n);
+      RunStep<false>(op, x, r, ok, n);
     }
   }
 }
@@ -339,15 +443,15 @@ template <bool Negate>
   }
 }
 
-// The value of each column into value (0 where it has none) and its flag into defined.
-[[gnu::always_inline]] inline void WriteResults(const BatchProgram& program, const uint64_t* __restrict ok, int n, double* __restrict value,
-                  bool* __restrict defined) {
-  const double* __restrict result = Columns[program.resultBuffer];
+// The value of each column into value (unless the last step wrote it there) and its flag
+// into defined.
+[[gnu::always_inline]] inline void WriteResults(const BatchProgram& program, const uint64_t* __restrict ok, int n,
+                                                double* __restrict value, bool* __restrict defined) {
   if (program.resultIsConstant) {
-    uint64_t constant = std::bit_cast<uint64_t>(program.resultValue);
-    for (int c = 0; c < n; ++c) value[c] = std::bit_cast<double>(constant & ok[c]);
-  } else {
-    for (int c = 0; c < n; ++c) value[c] = std::bit_cast<double>(std::bit_cast<uint64_t>(result[c]) & ok[c]);
+    double constant = program.resultValue;
+    for (int c = 0; c < n; ++c) value[c] = constant;
+  } else if (!program.lastMakesResult) {
+    std::copy(Columns[program.resultBuffer], Columns[program.resultBuffer] + n, value);
   }
   auto* flags = reinterpret_cast<uint8_t*>(defined);  // 0 and 1 are the bools false and true
   for (int c = 0; c < n; ++c) flags[c] = static_cast<uint8_t>(ok[c] & 1);
@@ -357,12 +461,12 @@ template <bool Negate>
 [[gnu::always_inline]] inline void RunBatch(const BatchProgram& program, const double* x, int n, double* value,
                                             bool* defined) {
   uint64_t ok[BatchLimit];
-  if (program.usesX) {
+  if (program.usesX && !program.xReadByStep) {
     LoadX(x, ok, n);
   } else {
     std::fill(ok, ok + n, Defined);
   }
-  RunSteps(program, ok, n);
+  RunSteps(program, x, ok, n, value);
   WriteResults(program, ok, n, value, defined);
 }
 
@@ -438,7 +542,6 @@ void EvaluateBatch(const TokenList& list, const double* x, int count, double* va
   static BatchProgram program;
   Compile(list, program);
   if (program.undefined) {
-    std::fill(value, value + count, 0.0);
     std::fill(defined, defined + count, false);
     return;
   }

@@ -18,17 +18,6 @@ constexpr std::string_view FactorStart = "(ACELPSTX";
 constexpr std::string_view NumberChars = ".0123456789";
 constexpr std::string_view OperatorChars = "(*+-/^";
 
-// The function names with their opening parenthesis, and their tokens.
-struct FunctionName {
-  std::string_view text;
-  TokenCode token;
-};
-constexpr FunctionName FunctionNames[] = {
-    {"LOG(", tkLog}, {"LN(", tkLn}, {"SIN(", tkSin}, {"SEC(", tkSec}, {"SQRT(", tkSqrt},
-    {"COS(", tkCos}, {"COT(", tkCot}, {"CSC(", tkCsc}, {"TAN(", tkTan}, {"ABS(", tkAbs},
-    {"EXP(", tkExp}, {"ARCSIN(", tkArcSin}, {"ARCCOS(", tkArcCos}, {"ARCTAN(", tkArcTan},
-};
-
 // The state of one pass: the line, the last character consumed and the tokens written.
 struct Tokenizer {
   std::string_view line;  // positions 1..length
@@ -174,10 +163,12 @@ void ReadPi(Tokenizer& t) {
 // A function name with its parenthesis at p; false when none lies wholly within the line.
 bool ReadFunctionName(Tokenizer& t) {
   std::string_view rest = t.line.substr(static_cast<size_t>(t.p - 1), static_cast<size_t>(t.length - t.p + 1));
-  for (const FunctionName& name : FunctionNames) {
-    if (rest.substr(0, name.text.size()) != name.text) continue;
-    AppendOperator(t, name.token);
-    t.p += static_cast<int>(name.text.size()) - 1;
+  for (const TokenInfo& info : TokenTable) {
+    // The functions' names; "(" itself, like every single character, is read by ReadNext.
+    if (info.function == nullptr || info.typedName.size() < 2) continue;
+    if (rest.substr(0, info.typedName.size()) != info.typedName) continue;
+    AppendOperator(t, info.code);
+    t.p += static_cast<int>(info.typedName.size()) - 1;
     return true;
   }
   return false;

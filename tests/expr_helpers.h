@@ -113,7 +113,8 @@ inline bool BatchAgreesWithReduction(const TokenList& list, const double* xs, in
     EvaluateEquation(reduced, xs[i]);
     double expected = EvalError ? 0.0 : TokenNumber(reduced.At[0]);
     for (int wide = 0; wide < 2; ++wide) {
-      if (defined[wide][i] == !EvalError && std::bit_cast<uint64_t>(values[wide][i]) == std::bit_cast<uint64_t>(expected))
+      if (defined[wide][i] == !EvalError &&
+          (EvalError || std::bit_cast<uint64_t>(values[wide][i]) == std::bit_cast<uint64_t>(expected)))
         continue;
       char text[160];
       std::snprintf(text, sizeof text, " at %.17g: %s batch %s %.17g, reduction %s %.17g", xs[i], wide ? "wide" : "generic",

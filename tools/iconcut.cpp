@@ -1,6 +1,7 @@
 // Build tool: cuts the logo box out of a headless screenshot and writes the program's icons,
-// PNGs of the given sizes and a scalable SVG of the logo's pixels.
-//   iconcut SCREEN.png X Y WIDTH HEIGHT OUT.svg [SIZE OUT.png ...]
+// PNGs of the given sizes and a scalable SVG of the logo's pixels. An output named *.rgba gets
+// the raw RGBA rows instead of a PNG (the window's own icon table is made from them).
+//   iconcut SCREEN.png X Y WIDTH HEIGHT OUT.svg [SIZE OUT.png|OUT.rgba ...]
 #include <png.h>
 
 #include <cstdio>
@@ -65,6 +66,18 @@ bool WritePng(const std::string& path, Image& image) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;
+}
+
+// Writes the pixels as raw RGBA rows, top row first.
+bool WriteRgba(const std::string& path, const Image& image) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool written = std::fwrite(image.rgba.data(), 1, image.rgba.size(), file) == image.rgba.size();
+  return std::fclose(file) == 0 && written;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The background hatch around the slanted box is black and dark gray.
@@ -168,7 +181,7 @@ bool WriteSvg(const std::string& path, Image& logo) {
 
 int main(int argc, char** argv) {
   if (argc < 7 || (argc - 7) % 2 != 0) {
-    std::fprintf(stderr, "usage: iconcut SCREEN.png X Y WIDTH HEIGHT OUT.svg [SIZE OUT.png ...]\n");
+    std::fprintf(stderr, "usage: iconcut SCREEN.png X Y WIDTH HEIGHT OUT.svg [SIZE OUT.png|OUT.rgba ...]\n");
     return 2;
   }
   Image screen;
@@ -200,7 +213,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     Image icon = Fit(logo, size);
-    if (!WritePng(argv[i + 1], icon)) {
+    std::string out = argv[i + 1];
+    if (!(EndsWith(out, ".rgba") ? WriteRgba(out, icon) : WritePng(out, icon))) {
       std::fprintf(stderr, "iconcut: cannot write %s\n", argv[i + 1]);
       return 1;
     }
