@@ -224,13 +224,7 @@ void TokenizeLine(std::string_view line, int length, TokenList& list) {
 
 // What is typed for an operator code other than tkBlank: its character, or its function
 // name with the parenthesis; a unary minus is typed as any other minus.
-std::string_view TypedOperatorText(uint8_t code) {
-  for (const FunctionName& name : FunctionNames)
-    if (name.token == code) return name.text;
-  static constexpr std::string_view kSigns = "X^+-*/()";
-  if (code < kSigns.size()) return kSigns.substr(code, 1);
-  return code == tkNegate ? "-" : "";
-}
+std::string_view TypedOperatorText(uint8_t code) { return code < TokenCodeCount ? TokenTable[code].typedName : ""; }
 
 // The shortest text the tokenizer reads as exactly this number: PI, -PI, or a decimal of at
 // most NumberTextLimit characters. Before a power a minus and one character would be read as
