@@ -1,6 +1,13 @@
 # Installation (program, menu entry, metainfo, MIME type, icons, completion, manual page, licence
 # files) and the Debian package built by CPack. `cmake --install` and the package install the
 # same files; every one of them is built by the default target.
+
+# The window module is private to the program: it goes to the multiarch folder whatever the
+# prefix, where Debian's policy puts such modules (CPack would add ldconfig calls, which lintian
+# refuses, for a module in a plain lib folder).
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries (LIBDIR)")
+endif()
 include(GNUInstallDirs)
 
 set(VEXAPLOT_DATA_DIR ${CMAKE_SOURCE_DIR}/data)
@@ -59,17 +66,19 @@ set(icon_screen ${VEXAPLOT_ICON_DIR}/screen.png)
 set(icon_svg ${VEXAPLOT_ICON_DIR}/scalable/vexaplot.svg)
 set(icon_outputs ${icon_svg})
 set(icon_arguments)
+set(icon_dirs ${VEXAPLOT_ICON_DIR}/scalable)
 foreach(size ${VEXAPLOT_ICON_SIZES})
   set(icon ${VEXAPLOT_ICON_DIR}/${size}x${size}/vexaplot.png)
   list(APPEND icon_outputs ${icon})
   list(APPEND icon_arguments ${size} ${icon})
+  list(APPEND icon_dirs ${VEXAPLOT_ICON_DIR}/${size}x${size})
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-set(icon_dirs ${VEXAPLOT_ICON_DIR}/scalable)
-foreach(size ${VEXAPLOT_ICON_SIZES})
-  list(APPEND icon_dirs ${VEXAPLOT_ICON_DIR}/${size}x${size})
-endforeach()
+# The window's own icon, the 64 px one as a table inside the window module (cmake/window.cmake).
+set(VEXAPLOT_WINDOW_ICON ${VEXAPLOT_GENERATED_DIR}/window_icon.h)
+list(APPEND icon_outputs ${VEXAPLOT_WINDOW_ICON})
+list(APPEND icon_arguments 64 ${VEXAPLOT_WINDOW_ICON})
 add_custom_command(
   OUTPUT ${icon_outputs}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dirs}
@@ -78,8 +87,20 @@ add_custom_command(
   DEPENDS vexaplot iconcut
   COMMENT "Drawing the icons from the program's logo"
   VERBATIM)
-# Everything installed beside the program; ./run.sh builds it with the program.
-add_custom_target(vexaplot_data ALL DEPENDS ${VEXAPLOT_COMPRESSED} ${icon_outputs})
+add_custom_target(vexaplot_icons DEPENDS ${icon_outputs})
+
+# Everything installed beside the program; ./run.sh builds it with the program. The program
+# and its window module are made part of it once every cmake part has made its targets.
+add_custom_target(vexaplot_data ALL DEPENDS ${VEXAPLOT_COMPRESSED})
+add_dependencies(vexaplot_data vexaplot_icons)
+function(vexaplot_data_needs)
+  foreach(target vexaplot vexaplot_window)
+    if(TARGET ${target})
+      add_dependencies(vexaplot_data ${target})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL vexaplot_data_needs)
 
 # An uninstall target: removes what the last install wrote, as install_manifest.txt lists it.
 add_custom_target(uninstall
@@ -87,6 +108,10 @@ add_custom_target(uninstall
           -P ${CMAKE_SOURCE_DIR}/tools/uninstall.cmake
   COMMENT "Removing the installed files"
   VERBATIM)
+
+# An install or cpack copies what the build made and never starts a build of everything (the
+# test suite included): ./run.sh builds what is installed.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # The Debian package. Its dependencies are read off the binary by dpkg-shlibdeps (dpkg-dev).
 set(CPACK_GENERATOR DEB)

@@ -22,26 +22,6 @@ file(RELATIVE_PATH VEXAPLOT_MODULE_RELATIVE_DIR /root/${CMAKE_INSTALL_BINDIR} /r
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/window_loader.cpp PROPERTIES
   COMPILE_DEFINITIONS VEXAPLOT_MODULE_DIR="${VEXAPLOT_MODULE_RELATIVE_DIR}")
 
-# The window's icon is the same logo as the installed icons (install.cmake draws it with the
-# program itself), turned into a table inside the module; without ImageMagick it has none.
-set(VEXAPLOT_WINDOW_ICON ${VEXAPLOT_GENERATED_DIR}/window_icon.h)
-set(icon_size 107)  # the logo box (107 x 46) padded to a square, as install.cmake makes it
-if(TARGET vexaplot_icons)
-  set(icon_rgba ${VEXAPLOT_ICON_DIR}/window_icon.rgba)
-  add_custom_command(
-    OUTPUT ${VEXAPLOT_WINDOW_ICON}
-    COMMAND ${VEXAPLOT_CONVERT} ${VEXAPLOT_ICON_DIR}/logo.png -background none -gravity center
-            -extent ${icon_size}x${icon_size} -depth 8 rgba:${icon_rgba}
-    COMMAND ${CMAKE_COMMAND} -DPIXELS=${icon_rgba} -DSIZE=${icon_size} -DOUTPUT=${VEXAPLOT_WINDOW_ICON}
-            -P ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
-    DEPENDS vexaplot_icons ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
-    COMMENT "Making the window icon from the program's logo"
-    VERBATIM)
-else()
-  add_custom_command(
-    OUTPUT ${VEXAPLOT_WINDOW_ICON}
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${VEXAPLOT_WINDOW_ICON} -P ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
-    DEPENDS ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
-    VERBATIM)
-endif()
-target_sources(vexaplot_window PRIVATE ${VEXAPLOT_WINDOW_ICON})
+# The window's icon is the installed icons' logo, made into a header beside them (install.cmake);
+# the module includes it, so it waits for the icons.
+add_dependencies(vexaplot_window vexaplot_icons)

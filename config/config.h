@@ -14,8 +14,9 @@
 inline constexpr size_t ConfigRecordSize = 4966;          // bytes of the one record of a file
 inline constexpr std::string_view ConfigExtension = ".VXP";  // appended to every typed name
 inline constexpr int WindowValues = 6;                    // Real48 values of the window
-// The windows Set Range can produce: bounds within +-WindowBoundLimit, scales within
-// MinWindowScale..MaxWindowScale pixels per unit. A loaded window must be one of them.
+// The windows Set Range can produce: bounds within +-WindowBoundLimit, and the scales it
+// computes for them, which lie within MinWindowScale..MaxWindowScale pixels per unit. A
+// loaded window must be one of them.
 inline constexpr double WindowBoundLimit = 160;
 inline constexpr double MinWindowScale = 1;
 inline constexpr double MaxWindowScale = 320;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "config/config.h"
@@ -46,13 +47,24 @@ bool StoredEntryIsSound(const EquationSlot& slot) {
   return StoredListIsSound(list);
 }
 
-// Whether the window is one Set Range could have produced, so the grid and the conversions
-// stay bounded: bounds within the limit, each minimum below its maximum, scales in range.
+// Whether scale is the one Set Range computes for a window from min to max: GraphSpan over
+// one more than the grid count, to within one step of a Real48's fraction, so that a scale
+// rounded to a Real48 in any way is taken.
+bool IsSetRangeScale(double scale, double min, double max) {
+  int count = GridCount(min, max);  // -1 for a width too small to leave any mark on 1 - width
+  if (count < 0) return false;
+  double exact = double{GraphSpan} / (count + 1);
+  return std::fabs(scale - exact) <= std::ldexp(exact, -real48::FractionBits);
+}
+
+// Whether the window is one Set Range could have produced, so that the grid, the axes and
+// the conversions agree: bounds within the limit, each minimum below its maximum, and the
+// scales Set Range computes for those bounds.
 bool WindowIsSound(const ScaleRecord& w) {
   auto inBounds = [](double v) { return v >= -WindowBoundLimit && v <= WindowBoundLimit; };
-  auto inScale = [](double v) { return v >= MinWindowScale && v <= MaxWindowScale; };
-  return inBounds(w.XMin) && inBounds(w.XMax) && inBounds(w.YMin) && inBounds(w.YMax) &&
-         w.XMin < w.XMax && w.YMin < w.YMax && inScale(w.XScale) && inScale(w.YScale);
+  if (!inBounds(w.XMin) || !inBounds(w.XMax) || !inBounds(w.YMin) || !inBounds(w.YMax)) return false;
+  if (!(w.XMin < w.XMax && w.YMin < w.YMax)) return false;
+  return IsSetRangeScale(w.XScale, w.XMin, w.XMax) && IsSetRangeScale(w.YScale, w.YMin, w.YMax);
 }
 
 }  // namespace

@@ -222,8 +222,8 @@ void TokenizeLine(std::string_view line, int length, TokenList& list) {
   ValidateEquation(list);
 }
 
-// What is typed for an operator code other than tkBlank: its character, or its function
-// name with the parenthesis; a unary minus is typed as any other minus.
+// What is typed for an operator code: its typed name in the token table (a unary minus is
+// typed as any other minus; tkBlank and codes past it, nothing).
 std::string_view TypedOperatorText(uint8_t code) { return code < TokenCodeCount ? TokenTable[code].typedName : ""; }
 
 // The shortest text the tokenizer reads as exactly this number: PI, -PI, or a decimal of at
@@ -232,14 +232,9 @@ std::string_view TypedOperatorText(uint8_t code) { return code < TokenCodeCount 
 // text of the limit gives these bytes.
 bool ShortestNumberText(const Token& token, bool beforePower, std::string& text) {
   Real48 value = TokenReal(token);
-  Real48 minusPi = PiValue;
-  minusPi.Bytes[5] ^= 0x80;  // the sign bit of the last byte
-  if (std::memcmp(value.Bytes, PiValue.Bytes, sizeof value.Bytes) == 0) {
-    text = "PI";
-    return true;
-  }
-  if (std::memcmp(value.Bytes, minusPi.Bytes, sizeof value.Bytes) == 0) {
-    text = "-PI";
+  uint64_t piField = real48::FieldOf(PiValue);
+  if (value.Bytes[0] == PiValue.Bytes[0] && (NumberField(token) | real48::SignBit) == (piField | real48::SignBit)) {
+    text = NumberField(token) == piField ? "PI" : "-PI";
     return true;
   }
   double magnitude = std::fabs(TokenNumber(token));

@@ -6,7 +6,6 @@
 #include "graph/scale.h"
 #include "platform/graphics.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
 #include "state/state.h"
 
 namespace {

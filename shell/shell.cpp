@@ -231,15 +231,6 @@ bool ConfirmQuit() {
   return key == 'Y';
 }
 
-int16_t NextPlotColor() {
-  switch (PlotColor) {
-    case LightMagenta: return LightCyan;
-    case LightCyan: return Yellow;
-    case Yellow: return LightGreen;
-    default: return LightMagenta;
-  }
-}
-
 void WriteClosingNotice() {
   std::printf(
       "Thank you for using VEXAPLOT v2.0.\n"

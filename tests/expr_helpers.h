@@ -8,8 +8,10 @@
 #include <cstring>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "expr/tape.h"
 #include "expr/tokens.h"
@@ -22,6 +24,26 @@ inline TokenList TypeLine(std::string_view line) {
   ParseError = 0;
   TokenizeEquation(line, list);
   return list;
+}
+
+// Lines of up to 46 characters that tokenize and validate, joined at random (from seed) from
+// pieces that meet every rule of the tokenizer: signs in all places, numbers of every length,
+// PI, names, implied products. Gives count lines, or fewer when tries run out.
+inline std::vector<std::string> RandomTypedLines(unsigned seed, size_t count, int tries) {
+  static constexpr const char* kPieces[] = {
+      "X", "X", "-", "-", "+", "*", "/", "^", "(", "(", ")", ")", "2", "0", ".", "5.", "12", "1234567890", "3.25",
+      ".125", "PI", "SIN(", "SQRT(", "ARCTAN(", "LN(", "ABS(", "^(1/3)", "-PI", "-7^", "-.5^"};
+  std::mt19937 random(seed);
+  std::vector<std::string> lines;
+  for (int round = 0; round < tries && lines.size() < count; ++round) {
+    std::string typed;
+    size_t target = 1 + random() % 46;
+    while (typed.size() < target) typed += kPieces[random() % std::size(kPieces)];
+    typed.resize(std::min<size_t>(typed.size(), 46));
+    TypeLine(typed);
+    if (ParseError == 0) lines.push_back(typed);
+  }
+  return lines;
 }
 
 // A token as the test tables write it: numbers as %.12g (pi for PiValue), tkNegate as

@@ -2,7 +2,6 @@
 // themselves back, and lists that no line gives.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -61,27 +60,15 @@ TEST(TypedLine, ShortestLineLeavesOutImpliedProductsAndSpareCharacters) {
 }
 
 TEST(TypedLine, GeneratedTypedLinesGiveThemselvesBack) {
-  // Lines of up to 46 characters joined from pieces that meet every rule of the tokenizer:
-  // signs in all places, numbers of every length, PI, names, implied products.
-  const char* const pieces[] = {"X", "X", "-", "-", "+", "*", "/", "^", "(", "(", ")", ")", "2", "0", ".", "5.",
-                                "12", "1234567890", "3.25", ".125", "PI", "SIN(", "SQRT(", "ARCTAN(", "LN(", "ABS(",
-                                "^(1/3)", "-PI", "-7^", "-.5^"};
-  std::mt19937 random(20261222);
-  int accepted = 0;
-  for (int round = 0; round < 200000; ++round) {
-    std::string typed;
-    size_t target = 1 + random() % 46;
-    while (typed.size() < target) typed += pieces[random() % std::size(pieces)];
-    typed.resize(std::min<size_t>(typed.size(), 46));
+  std::vector<std::string> lines = RandomTypedLines(20261222, 20000, 400000);
+  ASSERT_EQ(lines.size(), 20000u);
+  for (const std::string& typed : lines) {
     TokenList list = TypeLine(typed);
-    if (ParseError != 0) continue;
-    ++accepted;
     std::string line;
     ASSERT_TRUE(ShortestTypedLine(list, line)) << typed << " -> " << DescribeList(list);
     EXPECT_LE(line.size(), typed.size()) << typed << " -> " << line;
     EXPECT_EQ(ParseError, 0);
   }
-  EXPECT_GT(accepted, 5000);  // the pieces make enough valid lines to mean something
 }
 
 TEST(TypedLine, ListsNoLineGivesAreRefused) {
@@ -124,4 +111,26 @@ TEST(TypedLine, ListsNoLineGivesAreRefused) {
   TokenList zero = TypeLine("0");
   zero.At[0].Data[5] = 0x80;
   EXPECT_FALSE(Typed(zero)) << "minus zero";
+}
+
+TEST(TypedLine, EveryTypedNumberGivesItselfBack) {
+  // Random number texts of up to twelve characters (the tokenizer keeps ten), signed or not,
+  // with a point anywhere or none, alone and where a sign, a product or a power meets them.
+  std::mt19937 random(437);
+  for (int round = 0; round < 20000; ++round) {
+    std::string number = random() % 3 == 0 ? "-" : "";
+    int digits = 1 + static_cast<int>(random() % 11);
+    int point = static_cast<int>(random() % (digits + 2)) - 1;  // -1: no point
+    for (int d = 0; d <= digits; ++d) {
+      if (d == point) number += '.';
+      if (d < digits) number += static_cast<char>('0' + random() % 10);
+    }
+    for (const std::string& typed : {number, "X*" + number, number + "^2", "(" + number + ")X", "X^" + number}) {
+      TokenList list = TypeLine(typed);
+      if (ParseError != 0) continue;  // a lone minus and the like
+      std::string line;
+      EXPECT_TRUE(ShortestTypedLine(list, line)) << typed << " -> " << DescribeList(list);
+      EXPECT_LE(line.size(), typed.size()) << typed << " -> " << line;
+    }
+  }
 }

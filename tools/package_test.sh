@@ -73,6 +73,12 @@ code=0
 [ "$(head -c 8 "$work/x.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "the screenshot is not a PNG"
 
+# The installed program finds its window module: without a display, it stops for want of one.
+code=0
+out="$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/vexaplot NOTITLE 2>&1)" || code=$?
+[ "$code" -eq 1 ] && grep -q "no display found" <<<"$out" ||
+  fail "the installed program does not reach its window module (exit $code): $out"
+
 # The manual page renders without a warning, and names the version the program reports.
 page=/usr/share/man/man1/vexaplot.1.gz
 [ -f "$page" ] || fail "$page is not installed"
