@@ -1,4 +1,8 @@
 # Installation (program, menu entry, icons, manual page) and the Debian package built by CPack.
+# The browser build is a folder of its own (tools/web.sh): nothing of it is installed or packaged.
+if(EMSCRIPTEN)
+  return()
+endif()
 include(GNUInstallDirs)
 
 set(VEXAPLOT_DATA_DIR ${CMAKE_SOURCE_DIR}/data)
