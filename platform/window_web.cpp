@@ -67,6 +67,8 @@ EM_JS(void, WebInit, (), {
 EM_JS(void, WebPutImage, (const void* pixels, int width, int height), {
   var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
   Module.vx.context.putImageData(new ImageData(bytes, width, height), 0, 0);
+  // Milliseconds from the navigation to the first frame, for the start-up benchmark.
+  if (!Module.vx.firstFrameMs) Module.vx.firstFrameMs = performance.now();
 });
 
 // Writes the converted screen as a PNG file into the file system (for {SHOT=...}).

@@ -103,6 +103,191 @@ class EqualPictures(BrowserCase):
         self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=load, directory=directory)[0])
 
 
+def grant_clipboard(browser):
+    browser.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"],
+                 origin=URL.rstrip("/"))
+
+
+def send(browser, events):
+    """Plays (kind, value) events as real key presses: text, a named key, or Ctrl+letter."""
+    for kind, value in events:
+        if kind == "text":
+            browser.type_text(value)
+        elif kind == "key":
+            browser.press(value)
+        else:
+            browser.ctrl(value)
+    browser.wait_idle()
+
+
+class RealKeys(BrowserCase):
+    def setUp(self):
+        self.browser.open(page_url())
+
+    def test_key_events_act_as_the_key_script(self):
+        cases = [
+            ("typing an equation and Enter draws it", [("text", " X^2-4\n")], " X^2-4\n"),
+            ("Backspace", [("text", " X^22"), ("key", "Backspace"), ("text", "\n")], " X^22{BS}\n"),
+            ("Ctrl+H is Backspace, Ctrl+M is Enter", [("text", " X^22"), ("ctrl", "h"), ("ctrl", "m")],
+             " X^22{BS}\n"),
+            ("cursor keys in the help", [("text", " H\n"), ("key", "ArrowDown"), ("key", "ArrowUp")],
+             " H\n{DOWN}{UP}"),
+            ("F1, Escape, Tab, Home, End, Delete",
+             [("text", " X"), ("key", "F1"), ("key", "Escape"), ("key", "Tab"), ("key", "Home"), ("key", "End"),
+              ("key", "Delete")], " X{F1}{ESC}{TAB}{HOME}{END}{DEL}"),
+            ("other Ctrl+letters are refused", [("text", " X^2"), ("ctrl", "b"), ("text", "\n")], " X^2\n"),
+        ]
+        for name, events, script in cases:
+            with self.subTest(name):
+                self.browser.open(page_url())
+                send(self.browser, events)
+                self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=script)[0], name)
+
+    def test_refused_key_beeps_through_web_audio(self):
+        send(self.browser, [("text", " ")])
+        beeps = "[Module.vx.beeps, Module.vx.tonesPlayed]"
+        before = self.browser.evaluate(beeps)
+        send(self.browser, [("text", "#")])
+        after = self.browser.evaluate(beeps)
+        self.assertEqual([after[0] - before[0], after[1] - before[1]], [1, 1])
+        self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=" #")[0])
+
+    def test_quit_shows_the_closing_notice_and_starts_again(self):
+        send(self.browser, [("text", " Q\nY")])
+        self.assertEqual(self.browser.state(), "ended")
+        notice = self.browser.evaluate("document.getElementById('notice').textContent")
+        self.assertEqual(notice.strip(), run_desktop(keys=" Q\nY")[1].strip())
+        self.assertTrue(self.browser.evaluate("!document.getElementById('ended').hidden"))
+        self.browser.evaluate("document.getElementById('again').click()")
+        self.browser.wait_for("document.body.dataset.state === 'idle'")
+        self.assertEqual(self.browser.evaluate("location.search"), "?words=NOTITLE")
+
+    def test_f12_downloads_the_screen_as_png(self):
+        downloads = tempfile.mkdtemp(prefix="vexaplot-web-")
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        send(self.browser, [("text", " X^2-4\n"), ("key", "F12")])
+        shot = os.path.join(downloads, "vexaplot-001.png")
+        self.browser.wait_for("true")
+        deadline = time.time() + 10
+        while not os.path.exists(shot) and time.time() < deadline:
+            time.sleep(0.05)
+        with open(shot, "rb") as f:
+            self.assertSameScreen(f.read(), run_desktop(keys=" X^2-4\n")[0])
+
+    def test_paste_types_up_to_the_first_line_break(self):
+        grant_clipboard(self.browser)
+        send(self.browser, [("text", " ")])
+        self.browser.evaluate("navigator.clipboard.writeText('x^2-4#\\nJUNK')", await_promise=True)
+        self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key="v", code="KeyV",
+                          windowsVirtualKeyCode=86, modifiers=2, commands=["paste"])
+        self.browser.call("Input.dispatchKeyEvent", type="keyUp", key="v", code="KeyV", windowsVirtualKeyCode=86,
+                          modifiers=2)
+        self.browser.wait_idle()
+        # The refused # beeps and is dropped, as typed.
+        self.assertEqual(self.browser.evaluate("Module.vx.beeps"), 1)
+        self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=" x^2-4#")[0])
+
+
+def stored_names(browser):
+    return browser.evaluate("Array.from(document.getElementById('files').options).map(o => o.value)")
+
+
+class Storage(BrowserCase):
+    def wait_saved(self):
+        self.browser.wait_for("document.body.dataset.storage === 'saved'")
+
+    def upload(self, path):
+        root = self.browser.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.browser.call("DOM.querySelector", nodeId=root, selector="#upload")["nodeId"]
+        self.browser.call("DOM.setFileInputFiles", files=[path], nodeId=node)
+
+    def test_saved_file_is_still_there_after_a_reload_and_loads(self):
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        save, load = " X^2-4\nI\n2X\nG\nKEEP\n", " L\nKEEP\n"
+        run_desktop(keys=save, directory=directory)
+        self.browser.open(page_url())
+        send(self.browser, [("text", save)])
+        self.wait_saved()
+        self.browser.open(page_url())
+        self.assertIn("KEEP.VXP", stored_names(self.browser))
+        send(self.browser, [("text", load)])
+        self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=load, directory=directory)[0])
+
+    def test_uploaded_files_load_as_on_the_desktop(self):
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        run_desktop(keys=" SIN(X)*4\nI\n1X/2\nG\nGOOD\n", directory=directory)
+        with open(os.path.join(directory, "BAD.VXP"), "wb") as f:
+            f.write(BAD_FILE)
+        for name in ("GOOD", "BAD"):
+            with self.subTest(name):
+                self.browser.open(page_url())
+                self.upload(os.path.join(directory, name + ".VXP"))
+                self.browser.wait_for("Array.from(document.getElementById('files').options)"
+                                      ".some(o => o.value === '%s.VXP')" % name)
+                # A refused file gets the load message and leaves the equations as they were.
+                keys = " X^2\nL\n%s\n" % name
+                send(self.browser, [("text", keys)])
+                self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=keys, directory=directory)[0])
+
+    def test_upload_names_that_L_cannot_type_are_not_stored(self):
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        self.browser.open(page_url())
+        before = stored_names(self.browser)
+        for name in ("NINECHARS.VXP", "A.B.VXP", "NOTES.TXT", ".VXP", "SP CE.VXP"):
+            with self.subTest(name):
+                path = os.path.join(directory, name)
+                with open(path, "wb") as f:
+                    f.write(BAD_FILE)
+                self.upload(path)
+                self.browser.wait_for("document.getElementById('status').textContent.startsWith('Not stored')")
+                self.assertEqual(stored_names(self.browser), before)
+                self.browser.evaluate("document.getElementById('status').textContent = ''")
+
+    def test_download_gives_the_stored_file(self):
+        downloads = tempfile.mkdtemp(prefix="vexaplot-web-")
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        save = " X^2-1\nG\nDOWN\n"
+        run_desktop(keys=save, directory=directory)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        self.browser.open(page_url(keys=save))
+        # The last saved file is the one offered.
+        self.assertEqual(self.browser.evaluate("document.getElementById('files').value"), "DOWN.VXP")
+        self.browser.evaluate("document.getElementById('download').click()")
+        path = os.path.join(downloads, "DOWN.VXP")
+        deadline = time.time() + 10
+        while not os.path.exists(path) and time.time() < deadline:
+            time.sleep(0.05)
+        with open(path, "rb") as got, open(os.path.join(directory, "DOWN.VXP"), "rb") as want:
+            self.assertEqual(got.read(), want.read())
+
+
+class Link(unittest.TestCase):
+    def test_link_opened_in_a_fresh_profile_shows_the_same_screen(self):
+        # Typed through real keys with the seed the page chose: a hatched inequality, a refused
+        # "{" (written "{{" in the link), a cursor key and an unfinished line.
+        events = [("text", " X^2-4\nI\n1X\n{"), ("key", "ArrowUp"), ("text", "3*X"), ("key", "Backspace")]
+        for words in (("NOTITLE",), ()):
+            with self.subTest(words=words):
+                sender = cdp.Browser()
+                try:
+                    grant_clipboard(sender)
+                    sender.open(page_url(words, seed=None))
+                    send(sender, events)
+                    sender.evaluate("document.getElementById('link').click()")
+                    sender.wait_for("document.getElementById('status').textContent === 'Link copied'")
+                    link = sender.evaluate("navigator.clipboard.readText()", await_promise=True)
+                    screen = sender.canvas_png()
+                finally:
+                    sender.close()
+                self.assertIn("seed=", link)
+                receiver = cdp.Browser()
+                try:
+                    receiver.open(link + "&dump=1")
+                    self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link)
+                finally:
+                    receiver.close()
+
+
 class Folder(unittest.TestCase):
     def test_static_folder_of_three_files_under_a_megabyte(self):
         self.assertEqual(sorted(os.listdir(SITE)), ["index.html", "vexaplot.js", "vexaplot.wasm"])
