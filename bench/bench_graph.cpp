@@ -27,8 +27,7 @@ void StartQuietly() {
   if (!started) {
     SessionOptions options;
     options.headless = true;
-    std::string error;
-    StartSession(options, error);
+    StartSession(options);
     started = true;
   }
   ResetSharedState();

@@ -15,22 +15,14 @@ inline constexpr std::string_view kPositionKeys = "1234567C";  // the position q
 inline constexpr std::string_view kSignKeys = "1234";          // F's sign question
 inline constexpr std::string_view kYesNoKeys = "YN";           // P's two questions
 inline constexpr int kDisplayMarkX = 614;                      // the arrow after a cut Z line
-
-// Reads keys until one, in capitals, is among allowed, and gives it. Every other key beeps
-// and is ignored; a two-code key (0, then its scan code) beeps once and is ignored whole.
-char AskKey(std::string_view allowed) {
-  for (;;) {
-    char answer = static_cast<char>(ReadAnswerKey());
-    if (answer != 0 && allowed.find(answer) != std::string_view::npos) return answer;
-    Beep();
-  }
-}
+inline constexpr int kFreeNoticeLine = 440;     // the second line of the free-position notice
+inline constexpr int kDeleteChoicesLine = 446;  // D's list of answers, under its question
 
 // Z and F on a free position: the Red notice, a key, and the message area cleared.
 void ReportFreePosition(char digit) {
   SetColor(Red);
-  OutTextXY(10, 430, std::string("There is no equation in buffer position #") + digit);
-  OutTextXY(10, 440, "Please press any key to continue.");
+  OutTextXY(MessageX, MessageLine1, std::string("There is no equation in buffer position #") + digit);
+  OutTextXY(MessageX, kFreeNoticeLine, "Please press any key to continue.");
   ReadAnyKey();
   ClearMessageArea();
 }
@@ -38,7 +30,7 @@ void ReportFreePosition(char digit) {
 // Asks for a position after question has been drawn; gives 0 for C, else the digit's value.
 // A free position has been reported already when reportFree is set, and then gives -1.
 int AskPosition(bool reportFree) {
-  char answer = AskKey(kPositionKeys);
+  char answer = ReadAllowedKey(kPositionKeys);
   ClearMessageArea();
   if (answer == 'C') return 0;
   int position = answer - '0';
@@ -60,7 +52,7 @@ void MoveSlotData(EquationSlot& slot, size_t from, size_t to) {
 void DisplayEquation() {
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(Cyan);
-  OutTextXY(10, 430, "Display which equation: 1,2,3,4,5,6,7,C");
+  OutTextXY(MessageX, MessageLine1, "Display which equation: 1,2,3,4,5,6,7,C");
   int position = AskPosition(true);
   if (position <= 0) return;
   const EquationSlot& slot = BufferSlot(position);
@@ -68,14 +60,14 @@ void DisplayEquation() {
   if (!SlotIsVertical(slot) && text.size() > DisplayLineLimit) {
     text.resize(DisplayLineLimit);
     SetColor(LightRed);
-    OutTextXY(kDisplayMarkX, 445, std::string_view(&ContinuationMark, 1));
+    OutTextXY(kDisplayMarkX, MessageLine2, std::string_view(&ContinuationMark, 1));
   }
   PlotColor = slot.Colour;
   SetColor(PlotColor);
-  OutTextXY(10, 445, text);
+  OutTextXY(MessageX, MessageLine2, text);
   SetColor(LightGray);
-  OutTextXY(10, 430, "The equation in position #" + std::to_string(position) + " is:");
-  OutTextXY(10, 460, "Please press any key to continue.");
+  OutTextXY(MessageX, MessageLine1, "The equation in position #" + std::to_string(position) + " is:");
+  OutTextXY(MessageX, MessageLine3, "Please press any key to continue.");
   ReadAnyKey();
   ClearMessageArea();
 }
@@ -84,9 +76,9 @@ void DeleteEquation() {
   SetTextStyle(DefaultFont, HorizDir, 1);
   for (;;) {
     SetColor(LightGray);
-    OutTextXY(10, 430, "Which equation do you want to delete?");
+    OutTextXY(MessageX, MessageLine1, "Which equation do you want to delete?");
     SetColor(Cyan);
-    OutTextXY(10, 446, "(COMMANDS: 1,2,3,4,5,6,7,C):");
+    OutTextXY(MessageX, kDeleteChoicesLine, "(COMMANDS: 1,2,3,4,5,6,7,C):");
     int position = AskPosition(false);
     if (position == 0) return;
     if (position <= EquationCount) {
@@ -99,12 +91,12 @@ void DeleteEquation() {
 void ChangeSign() {
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(Cyan);
-  OutTextXY(10, 430, "Change the sign for which equation: 1,2,3,4,5,6,7,C");
+  OutTextXY(MessageX, MessageLine1, "Change the sign for which equation: 1,2,3,4,5,6,7,C");
   int position = AskPosition(true);
   if (position <= 0) return;
   SetColor(Cyan);
-  OutTextXY(10, 430, "Choose a sign: (1) \xF2  (2) \xF3  (3) =  (4) Cancel");
-  char sign = AskKey(kSignKeys);
+  OutTextXY(MessageX, MessageLine1, "Choose a sign: (1) \xF2  (2) \xF3  (3) =  (4) Cancel");
+  char sign = ReadAllowedKey(kSignKeys);
   if (sign == '4') {
     ClearMessageArea();
     return;
@@ -127,14 +119,14 @@ void ChangeSign() {
 void PurgeBuffer() {
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(Red);
-  OutTextXY(10, 430, "** WARNING **  PURGE will delete everything from the buffer!");
+  OutTextXY(MessageX, MessageLine1, "** WARNING **  PURGE will delete everything from the buffer!");
   SetColor(LightGray);
-  OutTextXY(10, 445, "Are you sure you want to do this?");
-  if (AskKey(kYesNoKeys) == 'N') {
+  OutTextXY(MessageX, MessageLine2, "Are you sure you want to do this?");
+  if (ReadAllowedKey(kYesNoKeys) == 'N') {
     SetColor(LightBlue);
-    OutTextXY(325, 445, "N");
+    OutTextXY(325, MessageLine2, "N");
     SetColor(LightGray);
-    OutTextXY(10, 460, "Please press any key to continue.");
+    OutTextXY(MessageX, MessageLine3, "Please press any key to continue.");
     ReadAnyKey();
   } else {
     ClearBuffer();
@@ -143,14 +135,14 @@ void PurgeBuffer() {
     ClearMessageArea();
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetColor(LightGray);
-    OutTextXY(10, 430, "Should I clear the graph?");
-    if (AskKey(kYesNoKeys) == 'Y') {
+    OutTextXY(MessageX, MessageLine1, "Should I clear the graph?");
+    if (ReadAllowedKey(kYesNoKeys) == 'Y') {
       ClearGraph();
     } else {
       SetColor(LightBlue);
-      OutTextXY(253, 430, "N");
+      OutTextXY(253, MessageLine1, "N");
       SetColor(LightGray);
-      OutTextXY(10, 445, "Press any key to continue.");
+      OutTextXY(MessageX, MessageLine2, "Press any key to continue.");
       ReadAnyKey();
     }
   }

@@ -132,8 +132,8 @@ void ReportInactiveBuffer() {
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(Red);
   Beep();
-  OutTextXY(10, 430, "I can't add functions to an inactive buffer!");
-  OutTextXY(10, 445, "Please press any key to continue.");
+  OutTextXY(MessageX, MessageLine1, "I can't add functions to an inactive buffer!");
+  OutTextXY(MessageX, MessageLine2, "Please press any key to continue.");
   ReadAnyKey();
   ClearMessageArea();
 }

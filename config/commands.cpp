@@ -1,5 +1,6 @@
 // The L and G commands, and the loads and saves behind them and behind start-up.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,29 +11,25 @@
 
 namespace {
 
-inline constexpr int MessageX = 10;           // left edge of every message line
-inline constexpr int FirstLine = 430;         // rows of the message lines
-inline constexpr int SecondLine = 445;
-inline constexpr int ThirdLine = 460;
 inline constexpr int FileNameX = 266;         // where the name is typed, after the prompt
 inline constexpr size_t MessageLineLimit = 76;  // 8-pixel characters from x = 10 to the area's edge
 
 void WaitAndClear() {
-  ReadKey();
+  ReadAnyKey();
   ClearMessageArea();
 }
 
 // A refused load or name: the reason in Red on the second line, then a key.
 void ShowConfigError(const std::string& sentence) {
-  DrawText(MessageX, SecondLine, Red, "Error!  " + sentence + "!  Press any key to continue.");
+  DrawText(MessageX, MessageLine2, Red, "Error!  " + sentence + "!  Press any key to continue.");
   WaitAndClear();
 }
 
 // Asks for a file name. An empty one is refused with a message, so that no file named
 // by the bare extension is ever read or written; gives false then.
 bool AskFileName(std::string& name) {
-  DrawText(MessageX, FirstLine, LightGray, "Enter filename (w/o extension):");
-  name = ReadFileName(FileNameX, FirstLine);
+  DrawText(MessageX, MessageLine1, LightGray, "Enter filename (w/o extension):");
+  name = ReadFileName(FileNameX, MessageLine1);
   if (!name.empty()) return true;
   ShowConfigError("No filename given");
   return false;
@@ -48,8 +45,13 @@ bool ConfigFileExists(std::string_view name) {
   return true;
 }
 
+bool ConfigNameTaken(std::string_view name) {
+  struct stat entry;
+  return !name.empty() && lstat(ConfigFilePath(name).c_str(), &entry) == 0;
+}
+
 bool TryLoadConfig(std::string_view name) {
-  DrawText(MessageX, FirstLine, Cyan, "Loading file...");
+  DrawText(MessageX, MessageLine1, Cyan, "Loading file...");
   ConfigState state;
   ConfigCheck check = LoadConfigFile(ConfigFilePath(name), state);
   if (check.problem != ConfigAccepted) {
@@ -59,7 +61,7 @@ bool TryLoadConfig(std::string_view name) {
   InstallConfigState(state);
   ClearGraph();
   DrawEquationList();
-  DrawText(MessageX, SecondLine, Cyan, "File successfully loaded.  Press any key to continue.");
+  DrawText(MessageX, MessageLine2, Cyan, "File successfully loaded.  Press any key to continue.");
   WaitAndClear();
   return true;
 }
@@ -67,16 +69,16 @@ bool TryLoadConfig(std::string_view name) {
 void LoadConfig(std::string_view name) { TryLoadConfig(name); }
 
 void SaveConfig(std::string_view name) {
-  DrawText(MessageX, FirstLine, Cyan, "Saving file...");
+  DrawText(MessageX, MessageLine1, Cyan, "Saving file...");
   ConfigRecord record;
   BuildConfigRecord(record);
   int error = WriteConfigFile(ConfigFilePath(name), record);
   if (error == 0) {
-    DrawText(MessageX, SecondLine, Cyan, "File successfully saved.  Press any key to continue.");
+    DrawText(MessageX, MessageLine2, Cyan, "File successfully saved.  Press any key to continue.");
   } else {
     std::string line = std::string("Error!  File not saved: ") + std::strerror(error);
-    DrawText(MessageX, SecondLine, Red, line.substr(0, MessageLineLimit));
-    DrawText(MessageX, ThirdLine, Red, "Nothing was changed.  Press any key to continue.");
+    DrawText(MessageX, MessageLine2, Red, line.substr(0, MessageLineLimit));
+    DrawText(MessageX, MessageLine3, Red, "Nothing was changed.  Press any key to continue.");
   }
   WaitAndClear();
 }
@@ -96,15 +98,9 @@ void SaveCommand() {
   std::string name;
   if (!AskFileName(name)) return;
   bool cancelled = false;
-  if (ConfigFileExists(name)) {
-    DrawText(MessageX, SecondLine, Red, "File already exists!  Do you want to replace it?");
-    int key;
-    for (;;) {
-      key = UpperCase(ReadKey());
-      if (key == 'Y' || key == 'N') break;
-      Beep();
-    }
-    cancelled = key == 'N';
+  if (ConfigNameTaken(name)) {
+    DrawText(MessageX, MessageLine2, Red, "File already exists!  Do you want to replace it?");
+    cancelled = ReadAllowedKey("YN") == 'N';
   }
   ClearMessageArea();
   if (!cancelled) SaveConfig(name);

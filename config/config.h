@@ -88,6 +88,9 @@ std::string ConfigProblemText(const ConfigCheck& check);
 // Whether name + ".VXP" can be opened for reading; false for an empty name, without
 // touching the file system.
 bool ConfigFileExists(std::string_view name);
+// Whether name + ".VXP" is taken in the directory in any form (a file that cannot be read, a
+// folder, a dangling link), so that G never replaces it without asking; false for an empty name.
+bool ConfigNameTaken(std::string_view name);
 // Loads name + ".VXP", shows its messages, redraws graph area and panel, waits for a key.
 void LoadConfig(std::string_view name);
 // LoadConfig telling whether the file was taken. A refused file changes nothing but the

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "config/config.h"
+#include "platform/safe_file.h"
 #include "state/state.h"
 
 namespace {
@@ -15,8 +16,6 @@ namespace {
 // The window as the last loaded file held it, in record order, so that values that came
 // from a file are written back byte for byte (a Real48 zero may carry any other bytes).
 std::array<Real48, WindowValues> LoadedWindow{};
-
-inline constexpr int TemporaryNameTries = 100;  // names tried for the temporary file of a save
 
 // The six values of a window in record order.
 std::array<double, WindowValues> WindowInRecordOrder(const ScaleRecord& window) {
@@ -64,49 +63,6 @@ bool WindowIsSound(const ScaleRecord& w) {
   auto inScale = [](double v) { return v >= MinWindowScale && v <= MaxWindowScale; };
   return inBounds(w.XMin) && inBounds(w.XMax) && inBounds(w.YMin) && inBounds(w.YMax) &&
          w.XMin < w.XMax && w.YMin < w.YMax && inScale(w.XScale) && inScale(w.YScale);
-}
-
-// The directory part of path, with its final "/", or "" for the current directory.
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Writes all of size bytes; gives 0 or the error number.
-int WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return EIO;
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return 0;
-}
-
-// Creates a new temporary file next to path; gives its descriptor (or -1 with errno set).
-int CreateTemporaryFile(const std::string& path, std::string& temporary) {
-  std::string directory = DirectoryOf(path);
-  std::string base = directory + "." + path.substr(directory.size()) + "." + std::to_string(getpid()) + ".";
-  for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
-    temporary = base + std::to_string(attempt);
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Flushes the directory that holds path, so the rename survives a crash. Best effort: the
-// file is already complete under its name.
-void FlushDirectory(const std::string& path) {
-  std::string directory = DirectoryOf(path);
-  int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 }  // namespace
@@ -216,23 +172,7 @@ ConfigCheck LoadConfigFile(const std::string& path, ConfigState& state) {
 }
 
 int WriteConfigFile(const std::string& path, const ConfigRecord& record) {
-  std::string temporary;
-  int fd = CreateTemporaryFile(path, temporary);
-  if (fd < 0) return errno;
-  int error = WriteAll(fd, reinterpret_cast<const uint8_t*>(&record), ConfigRecordSize);
-  // A replaced file keeps its permissions, as it would if it were rewritten in place.
-  struct stat old;
-  if (error == 0 && stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && fchmod(fd, old.st_mode & 07777) != 0)
-    error = errno;
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary.c_str());
-    return error;
-  }
-  FlushDirectory(path);
-  return 0;
+  return WriteWholeFile(path, &record, ConfigRecordSize);
 }
 
 std::string ConfigProblemText(const ConfigCheck& check) {

@@ -18,7 +18,7 @@ inline constexpr int HatchRows = 80;   // hatch rows of a vertical line: 50 + p 
 // The border row a segment is cut at when it leaves or re-enters on the side of row.
 int BorderRow(int32_t row) { return row <= GraphTop ? GraphTop : GraphBottom; }
 
-void ShowGraphingStatus() { DrawText(10, 430, Cyan, "Graphing"); }
+void ShowGraphingStatus() { DrawText(MessageX, MessageLine1, Cyan, "Graphing"); }
 
 // The hatch line of one column of an inequality, on the InequalityType side.
 void HatchColumn(int column, const TracePoint& point) {
@@ -138,9 +138,9 @@ void PlotVerticalLine(double x) {
 
 double ReadVerticalLineValue() {
   const char* prompt = !InequalityMode ? "X =" : (InequalityType == 0 ? "X \xF2" : "X \xF3");
-  DrawText(10, 430, LightGray, prompt);
+  DrawText(MessageX, MessageLine1, LightGray, prompt);
   double value = 0;
-  ReadNumber(46, 430, value);
+  ReadNumber(46, MessageLine1, value);
   ClearMessageArea();
   return RoundToReal48(value);
 }

@@ -29,12 +29,12 @@ constexpr RangeAxis YAxis = {305, 623, 494, "Max Range = [-160,160]", "Enter the
 // is typed, so a refused pair stays in place until an accepted one replaces it.
 void EnterAxis(const RangeAxis& axis, double& min, double& max) {
   for (;;) {
-    DrawText(axis.left, 430, Cyan, axis.heading);
-    DrawText(axis.left, 445, LightGray, axis.minPrompt);
-    ReadNumber(axis.fieldX, 445, min);
+    DrawText(axis.left, MessageLine1, Cyan, axis.heading);
+    DrawText(axis.left, MessageLine2, LightGray, axis.minPrompt);
+    ReadNumber(axis.fieldX, MessageLine2, min);
     min = RoundToReal48(min);
-    DrawText(axis.left, 460, LightGray, axis.maxPrompt);
-    ReadNumber(axis.fieldX, 460, max);
+    DrawText(axis.left, MessageLine3, LightGray, axis.maxPrompt);
+    ReadNumber(axis.fieldX, MessageLine3, max);
     max = RoundToReal48(max);
     const char* error = nullptr;
     if (max <= min) error = "Scale Error: Minimum cannot be bigger than Maximum!";
@@ -61,27 +61,22 @@ std::string PixelSizeText(double v) {
 }
 
 void SetRangeCommand() {
-  DrawText(10, 430, LightGray, "X Minimum:");
-  DrawText(10, 445, LightGray, "X Maximum:");
-  DrawText(10, 460, LightGray, "\x7F" "x: ");
-  DrawText(160, 430, LightGray, "Y Minimum:");
-  DrawText(160, 445, LightGray, "Y Maximum:");
-  DrawText(160, 460, LightGray, "\x7F" "y:");
-  DrawText(310, 430, LightGray, "Change current values? (Y/N)");
+  DrawText(MessageX, MessageLine1, LightGray, "X Minimum:");
+  DrawText(MessageX, MessageLine2, LightGray, "X Maximum:");
+  DrawText(MessageX, MessageLine3, LightGray, "\x7F" "x: ");
+  DrawText(160, MessageLine1, LightGray, "Y Minimum:");
+  DrawText(160, MessageLine2, LightGray, "Y Maximum:");
+  DrawText(160, MessageLine3, LightGray, "\x7F" "y:");
+  DrawText(310, MessageLine1, LightGray, "Change current values? (Y/N)");
   double dx = std::fabs(ColumnToX(201) - ColumnToX(200));
   double dy = std::fabs(RowToY(201) - RowToY(200));
-  DrawText(95, 430, LightBlue, IntegerText(Scale.XMin));
-  DrawText(95, 445, LightBlue, IntegerText(Scale.XMax));
-  DrawText(95, 460, LightBlue, PixelSizeText(dx));
-  DrawText(245, 430, LightBlue, IntegerText(Scale.YMin));
-  DrawText(245, 445, LightBlue, IntegerText(Scale.YMax));
-  DrawText(245, 460, LightBlue, PixelSizeText(dy));
-  int key;
-  for (;;) {
-    key = ReadAnswerKey();
-    if (key == 'Y' || key == 'N') break;
-    Beep();
-  }
+  DrawText(95, MessageLine1, LightBlue, IntegerText(Scale.XMin));
+  DrawText(95, MessageLine2, LightBlue, IntegerText(Scale.XMax));
+  DrawText(95, MessageLine3, LightBlue, PixelSizeText(dx));
+  DrawText(245, MessageLine1, LightBlue, IntegerText(Scale.YMin));
+  DrawText(245, MessageLine2, LightBlue, IntegerText(Scale.YMax));
+  DrawText(245, MessageLine3, LightBlue, PixelSizeText(dy));
+  char key = ReadAllowedKey("YN");
   ClearMessageArea();
   if (key == 'Y') EnterRange();
 }
@@ -100,7 +95,7 @@ void ShowScaleError(const char* message) {
   Beep();
   OutTextXY(60, 388, message);
   OutTextXY(60, 398, "Press any key to continue.");
-  ReadKey();
+  ReadAnyKey();
   ClearInputText();
   SetColor(LightGray);
 }

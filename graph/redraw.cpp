@@ -11,8 +11,11 @@
 
 namespace {
 
+constexpr std::string_view kRedrawChoices = "1234567AC";  // a slot, all of them, or cancel
+static_assert(BufferSlots == 7, "one digit for each slot of the buffer");
+
 // "Equation #n" beside the plotter's "Graphing".
-void ShowEquationNumber(int n) { DrawText(85, 430, LightRed, "Equation #" + std::to_string(n)); }
+void ShowEquationNumber(int n) { DrawText(85, MessageLine1, LightRed, "Equation #" + std::to_string(n)); }
 
 // Draws slot n (1..7) again in PlotColor; its own flags decide how, whatever the mode is.
 void RedrawSlot(int n) {
@@ -39,20 +42,20 @@ void RedrawSlot(int n) {
 void RedrawCommand() {
   if (EquationCount == 0) {
     Beep();
-    DrawText(10, 430, Red, "There are no equations to redraw. Press any key to continue.");
-    ReadKey();
+    DrawText(MessageX, MessageLine1, Red, "There are no equations to redraw. Press any key to continue.");
+    ReadAnyKey();
     ClearMessageArea();
     return;
   }
   for (;;) {
-    DrawText(10, 430, LightGray, "Which functions do you want to redraw?");
-    DrawText(10, 445, Cyan, "(COMMANDS: 1,2,3,4,5,6,7,A,C):");
-    int key;
-    do {
-      key = ReadAnswerKey();
-    } while (!(key >= '1' && key <= '0' + BufferSlots) && key != 'A' && key != 'C');
+    DrawText(MessageX, MessageLine1, LightGray, "Which functions do you want to redraw?");
+    DrawText(MessageX, MessageLine2, Cyan, "(COMMANDS: 1,2,3,4,5,6,7,A,C):");
+    char key = ReadAllowedKey(kRedrawChoices, IgnoreRefused);
     ClearMessageArea();
+    // The plotters take the relation of a redrawn inequality from InequalityType; the next
+    // entry keeps the mode and the relation that the label shows.
     bool mode = InequalityMode;
+    uint8_t type = InequalityType;
     if (key == 'C') return;
     if (key == 'A') {
       for (int i = 1; i <= std::min<int>(EquationCount, BufferSlots); ++i) {
@@ -61,6 +64,7 @@ void RedrawCommand() {
         RedrawSlot(i);
       }
       InequalityMode = mode;
+      InequalityType = type;
       ClearMessageArea();
       return;
     }
@@ -69,6 +73,7 @@ void RedrawCommand() {
     ShowEquationNumber(n);
     RedrawSlot(n);
     InequalityMode = mode;
+    InequalityType = type;
     ClearMessageArea();
   }
 }

@@ -97,21 +97,16 @@ bool ApplyCurve(IntervalStore& store, const TokenList& list, uint8_t type) {
 int StoredCount() { return std::clamp<int>(EquationCount, 0, BufferSlots); }
 
 void WaitAndClear() {
-  ReadKey();
+  ReadAnyKey();
   ClearMessageArea();
 }
 
 }  // namespace
 
 void ChooseInequalityType() {
-  DrawText(10, 430, Cyan, "(1) \xF2     (2) \xF3     (3) =     (4) Cancel");
-  DrawText(10, 445, LightGray, "Choose an inequality type:");
-  int key;
-  for (;;) {
-    key = ReadAnswerKey();
-    if (key >= '1' && key <= '4') break;
-    Beep();
-  }
+  DrawText(MessageX, MessageLine1, Cyan, "(1) \xF2     (2) \xF3     (3) =     (4) Cancel");
+  DrawText(MessageX, MessageLine2, LightGray, "Choose an inequality type:");
+  char key = ReadAllowedKey("1234");
   if (key == '1' || key == '2') {
     InequalityMode = true;
     InequalityType = key == '1' ? 0 : 1;
@@ -135,8 +130,8 @@ bool CheckAllInequalities() {
     break;
   }
   if (allInequalities) return true;
-  DrawText(10, 430, Red, "There is an equality here. I can only solve systems of inequalities.");
-  DrawText(10, 445, Red, "Sorry. Please press any key to continue.");
+  DrawText(MessageX, MessageLine1, Red, "There is an equality here. I can only solve systems of inequalities.");
+  DrawText(MessageX, MessageLine2, Red, "Sorry. Please press any key to continue.");
   WaitAndClear();
   return false;
 }
@@ -149,8 +144,8 @@ bool SolveSystem(IntervalStore& store) {
   SetTextStyle(DefaultFont, HorizDir, 1);
   for (int i = 1; i <= StoredCount() && !failed; ++i) {
     const EquationSlot& slot = EquationBuffer[i - 1];
-    DrawText(10, 430, Cyan, "Graphing and marking boundaries for");
-    DrawText(298, 430, LightRed, "Equation #" + std::to_string(i) + ".");
+    DrawText(MessageX, MessageLine1, Cyan, "Graphing and marking boundaries for");
+    DrawText(298, MessageLine1, LightRed, "Equation #" + std::to_string(i) + ".");
     SetColor(slot.Colour);
     uint8_t type = SlotInequalityType(slot);
     if (SlotIsVertical(slot)) {
@@ -181,16 +176,16 @@ void SolveCommand() {
     auto store = std::make_unique<IntervalStore>();
     if (SolveSystem(*store)) {
       FillSolution(*store);
-      DrawText(10, 430, Cyan, "The solution has been found and filled.");
-      DrawText(10, 445, Cyan, "Please press any key to continue.");
+      DrawText(MessageX, MessageLine1, Cyan, "The solution has been found and filled.");
+      DrawText(MessageX, MessageLine2, Cyan, "Please press any key to continue.");
     } else {
-      DrawText(10, 430, Red, "THERE IS NO SOLUTION!!!");
-      DrawText(10, 445, Red, "Please press any key to continue.");
+      DrawText(MessageX, MessageLine1, Red, "THERE IS NO SOLUTION!!!");
+      DrawText(MessageX, MessageLine2, Red, "Please press any key to continue.");
     }
     WaitAndClear();
   } else if (EquationCount < 2) {
-    DrawText(10, 430, Red, "There needs to be more than one equation for me to solve.");
-    DrawText(10, 445, Red, "Please try again. Press any key to continue.");
+    DrawText(MessageX, MessageLine1, Red, "There needs to be more than one equation for me to solve.");
+    DrawText(MessageX, MessageLine2, Red, "Please try again. Press any key to continue.");
     WaitAndClear();
   }
 }

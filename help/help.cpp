@@ -30,14 +30,9 @@ void DrawHelpText(const HelpText& text) {
 // with it, so a scan code never passes for a letter.
 char ChoiceScreen(const HelpText& text, std::string_view accepted) {
   DrawHelpText(text);
-  for (;;) {
-    char choice = static_cast<char>(ReadAnswerKey());
-    if (choice != 0 && accepted.find(choice) != std::string_view::npos) {
-      ClearMessageArea();
-      return choice;
-    }
-    Beep();
-  }
+  char choice = ReadAllowedKey(accepted);
+  ClearMessageArea();
+  return choice;
 }
 
 // Shows a screen that any key leaves, and clears the area again.

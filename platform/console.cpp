@@ -1,7 +1,9 @@
 // The console service: key queue, clock, delays, sound, random numbers, the trace, the run's end.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <thread>
@@ -34,6 +36,8 @@ bool gStarted = false;              // StartSession has run
 bool gWindowOpen = false;           // the window backend is up
 std::deque<QueuedKey> gKeys;        // keys typed ahead, in order
 FILE* gTrace = nullptr;             // the trace file, when tracing
+int gTraceError = 0;                // the first error number of a trace write, 0 while all is well
+bool gOutputFailed = false;         // a screenshot or the trace was not written: the run ends with 1
 int64_t gVirtualClock = 0;          // headless clock in ms
 std::chrono::steady_clock::time_point gStartTime;  // window mode: when the run began
 std::chrono::steady_clock::time_point gDelayTarget;  // window mode: where the running Delays should end
@@ -53,12 +57,33 @@ int64_t ClockMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(wall).count() % 86400000;
 }
 
+// One line on standard error for a file that could not be written; the run goes on.
+void ReportOutputFailure(const std::string& line) {
+  std::fprintf(stderr, "vexaplot: %s\n", line.c_str());
+  gOutputFailed = true;
+}
+
+void TakeScreenshot(const std::string& path) {
+  std::string error;
+  if (!WriteScreenshot(path, error)) ReportOutputFailure(error);
+}
+
 void TakeQueuedShots() {
   while (!gKeys.empty() && gKeys.front().code < 0) {
-    std::string error;
-    if (!WriteScreenshot(gKeys.front().shotPath, error)) std::fprintf(stderr, "vexaplot: %s\n", error.c_str());
+    TakeScreenshot(gKeys.front().shotPath);
     gKeys.pop_front();
   }
+}
+
+// Closes the trace; a write that failed on the way, or at the final flush, is reported.
+void CloseTrace() {
+  if (gTrace == nullptr) return;
+  if (std::fflush(gTrace) != 0 && gTraceError == 0) gTraceError = errno;
+  if (std::ferror(gTrace) && gTraceError == 0) gTraceError = EIO;
+  if (std::fclose(gTrace) != 0 && gTraceError == 0) gTraceError = errno;
+  gTrace = nullptr;
+  if (gTraceError != 0)
+    ReportOutputFailure("cannot write trace " + gOptions.tracePath + ": " + std::strerror(gTraceError));
 }
 
 }  // namespace
@@ -107,20 +132,17 @@ bool LoadKeyScript(std::string_view script, std::string& error) {
   return true;
 }
 
-bool StartSession(const SessionOptions& options, std::string& error) {
+void StartSession(const SessionOptions& options) {
   gOptions = options;
   gStarted = true;
   gVirtualClock = options.haveSeed ? options.seed : 0;
   gStartTime = std::chrono::steady_clock::now();
   gDelayTarget = gStartTime;
+  // A trace that cannot be opened is reported now; the run goes on without it and ends with 1.
   if (!options.tracePath.empty()) {
     gTrace = std::fopen(options.tracePath.c_str(), "w");
-    if (gTrace == nullptr) {
-      error = "cannot write trace file " + options.tracePath;
-      return false;
-    }
+    if (gTrace == nullptr) ReportOutputFailure("cannot write trace " + options.tracePath + ": " + std::strerror(errno));
   }
-  return true;
 }
 
 bool IsHeadless() { return gOptions.headless; }
@@ -129,8 +151,8 @@ bool Tracing() { return gTrace != nullptr; }
 
 void TraceEvent(std::string_view line) {
   if (gTrace == nullptr) return;
-  std::fwrite(line.data(), 1, line.size(), gTrace);
-  std::fputc('\n', gTrace);
+  bool written = std::fwrite(line.data(), 1, line.size(), gTrace) == line.size() && std::fputc('\n', gTrace) != EOF;
+  if (!written && gTraceError == 0) gTraceError = errno != 0 ? errno : EIO;
 }
 
 void SetCloseHandler(void (*handler)()) { gCloseHandler = handler; }
@@ -146,13 +168,11 @@ std::string CopySourceText() { return gCopySource != nullptr ? gCopySource() : s
 }
 
 void EndRun(int code) {
-  if (!gOptions.screenshotPath.empty()) {
-    std::string error;
-    if (!WriteScreenshot(gOptions.screenshotPath, error)) std::fprintf(stderr, "vexaplot: %s\n", error.c_str());
-  }
+  if (!gOptions.screenshotPath.empty()) TakeScreenshot(gOptions.screenshotPath);
+  if (code == 0 && gOutputFailed) code = 1;
   TraceEvent("exit " + std::to_string(code));
-  if (gTrace != nullptr) std::fclose(gTrace);
-  gTrace = nullptr;
+  CloseTrace();
+  if (code == 0 && gOutputFailed) code = 1;
   if (gWindowOpen) WindowShutdown();
   gWindowOpen = false;
   std::fflush(stdout);

@@ -1,29 +1,40 @@
 // Screenshots: the framebuffer through the palette, as shown, into a PNG file.
 #include <png.h>
 
-#include <cstdio>
-#include <vector>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/graphics.h"
 #include "platform/internal.h"
 #include "platform/palette.h"
+#include "platform/safe_file.h"
 #include "platform/session.h"
 
-bool WriteScreenshot(const std::string& path, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot write screenshot " + path;
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+namespace {
+
+// libpng's output: the bytes go to the safe file; a failed write ends the encoding.
+void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* file = static_cast<SafeFile*>(png_get_io_ptr(png));
+  if (!WriteSafeFile(*file, data, size)) png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
+
+// libpng's errors end the encoding without a word: the caller reports the file and the reason.
+void QuietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietPngWarning(png_structp, png_const_charp) {}
+
+// Encodes the screen into file. Only plain values live here, because libpng's errors come back
+// through longjmp. Gives false when encoding failed (file.error then says why, when it knows).
+bool EncodeScreen(SafeFile* file) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = "cannot encode screenshot " + path;
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, file, WritePngBytes, FlushNothing);
   // A 16-colour palette image, unfiltered: the pixels as shown, at a fraction of the cost.
   png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -35,15 +46,23 @@ bool WriteScreenshot(const std::string& path, std::string& error) {
   png_set_PLTE(png, info, palette, 16);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
-  std::vector<png_byte> row(ScreenWidth / 2);
+  png_byte row[ScreenWidth / 2];  // two 4-bit pixels a byte
   for (int y = 0; y < ScreenHeight; ++y) {
     for (int x = 0; x < ScreenWidth; x += 2)
       row[x / 2] = static_cast<png_byte>(((gFrame[y][x] & 15) << 4) | (gFrame[y][x + 1] & 15));
-    png_write_row(png, row.data());
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  bool ok = std::fclose(file) == 0;
-  if (!ok) error = "cannot write screenshot " + path;
-  return ok;
+  return true;
+}
+
+}  // namespace
+
+bool WriteScreenshot(const std::string& path, std::string& error) {
+  SafeFile file;
+  if (OpenSafeFile(path, file) == 0 && !EncodeScreen(&file) && file.error == 0) file.error = ENOMEM;
+  if (CloseSafeFile(file) == 0) return true;
+  error = "cannot write screenshot " + path + ": " + std::strerror(file.error);
+  return false;
 }

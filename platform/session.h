@@ -19,11 +19,13 @@ struct SessionOptions {
 // Returns false and a message naming the fault for an unknown {NAME}.
 bool LoadKeyScript(std::string_view script, std::string& error);
 
-// Opens the trace and sets the clock; call once, before graphics is brought up.
-bool StartSession(const SessionOptions& options, std::string& error);
+// Opens the trace and sets the clock; call once, before graphics is brought up. A trace that
+// cannot be opened is reported on standard error, and the run goes on without it.
+void StartSession(const SessionOptions& options);
 bool IsHeadless();
 
 // Ends the run: the screenshot and the trace's exit line are written, then the process exits.
+// An exit code 0 becomes 1 when a screenshot or the trace could not be written.
 [[noreturn]] void EndRun(int code);
 
 // Appends one line to the trace when tracing is on.

@@ -28,6 +28,15 @@ void DrawCursor(int x, int colour) {
   OutTextXY(x, kCursorRow, "_");
 }
 
+// Whether the file-name field takes key: Backspace and Enter, or a character that can stand in
+// a name of the current directory. The extension's point, space, the path separator, control
+// codes and cursor or function keys are refused.
+bool IsFileNameKey(int key) {
+  if (key == kBackspace || key == kEnter) return true;
+  if (key < 32 || key == 127 || key > 255) return false;
+  return key != ' ' && key != '.' && key != '/';
+}
+
 }  // namespace
 
 bool IsEquationChar(char c) { return c != '\0' && kEquationChars.find(c) != std::string_view::npos; }
@@ -55,13 +64,17 @@ void ReadAnyKey() {
   if (ReadKey() == 0) ReadKey();
 }
 
-int ReadAnswerKey() {
-  int key = ReadKey();
-  if (key == 0) {
-    ReadKey();
-    return 0;
+char ReadAllowedKey(std::string_view allowed, RefusedKey refused) {
+  for (;;) {
+    int key = ReadKey();
+    if (key == 0) {
+      ReadKey();  // the scan code, refused with its first code
+    } else if (key > 0 && key <= 255) {
+      char answer = UpperCase(key);
+      if (allowed.find(answer) != std::string_view::npos) return answer;
+    }
+    if (refused == BeepRefused) Beep();
   }
-  return UpperCase(key);
 }
 
 InputLine ReadEquationLine(int x) {
@@ -113,7 +126,7 @@ std::string ReadFileName(int x, int y) {
     if (previous == 0) ReadKey();
     int key = ReadKey();
     previous = key;
-    if (key == ' ' || key == '.' || key == 0) {
+    if (!IsFileNameKey(key)) {
       Beep();
       continue;
     }
@@ -198,7 +211,7 @@ void ShowParseError() {
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(Red);
   Beep();
-  OutTextXY(10, 430, ParseErrorMessage(ParseError >= 1 && ParseError <= 4 ? ParseError : uint8_t{5}));
-  OutTextXY(10, 445, "Please press any key to try again.");
+  OutTextXY(MessageX, MessageLine1, ParseErrorMessage(ParseError >= 1 && ParseError <= 4 ? ParseError : uint8_t{5}));
+  OutTextXY(MessageX, MessageLine2, "Please press any key to try again.");
   ReadAnyKey();
 }

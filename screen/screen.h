@@ -2,6 +2,7 @@
 // the error beep and the parse-error message.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ inline constexpr int InputLineLimit = 46;   // characters of the equation line
 inline constexpr int FileNameLimit = 8;     // characters of the file-name field
 inline constexpr int NumberLimit = 5;       // characters of the number field
 inline constexpr int InputTextX = 55;       // where the equation line starts in the input box
+
+// The message box's lines: messages start at MessageX on the first, second or third line.
+inline constexpr int MessageX = 10;
+inline constexpr int MessageLine1 = 430;
+inline constexpr int MessageLine2 = 445;
+inline constexpr int MessageLine3 = 460;
 
 // The drawing of the fixed screen, in the order start-up calls it.
 void FillBackground();
@@ -48,8 +55,14 @@ char UpperCase(int key);       // a-z to capitals, everything else unchanged
 std::string UpperCaseWord(std::string_view text);
 void ShowParseError();
 void Beep();
-// Waits for one key of any kind; the second code of a cursor or function key goes with it.
+// Every wait for a key and every one-key question of the program reads through these two, so
+// that the second code of a cursor or function key is always taken with its first and never
+// passes for a letter.
+// Waits for one key of any kind.
 void ReadAnyKey();
-// Reads one key of a one-key answer: its capital, or 0 for a cursor or function key, whose
-// scan code is read with it so that it never passes for a letter.
-int ReadAnswerKey();
+// How a one-key question answers a key it does not accept.
+enum RefusedKey : uint8_t { BeepRefused, IgnoreRefused };
+// Reads keys until one, in capitals, is among allowed, and gives that capital. A refused key
+// beeps once (a cursor or function key too, for its two codes) or, with IgnoreRefused, is
+// passed over in silence.
+char ReadAllowedKey(std::string_view allowed, RefusedKey refused = BeepRefused);

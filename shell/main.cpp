@@ -28,10 +28,7 @@ int main(int argc, char** argv) {
     case RunKind::Program:
       break;
   }
-  if (!StartSession(line.session, error)) {
-    std::fprintf(stderr, "vexaplot: %s\n", error.c_str());
-    return 2;
-  }
+  StartSession(line.session);
   CommandWords = line.words;
   StartGraphics();
   RunMainLoop();

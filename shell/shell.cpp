@@ -164,7 +164,7 @@ void DispatchLine(InputLine& line, bool& quit) {
 
 void AddWithoutGraphing(InputLine& line) {
   for (;;) {
-    DrawText(10, 430, LightGray, "Type function above, or [I,V,C].");
+    DrawText(MessageX, MessageLine1, LightGray, "Type function above, or [I,V,C].");
     line = ReadEquationLine(InputTextX);
     ClearMessageArea();
     if (IsAddCommand(line)) {
@@ -188,16 +188,11 @@ void AddWithoutGraphing(InputLine& line) {
 }
 
 bool ConfirmQuit() {
-  DrawText(10, 430, LightGray, "Are you sure you want to quit? (Y/N)");
-  int key;
-  for (;;) {
-    key = ReadAnswerKey();
-    if (key == 'Y' || key == 'N') break;
-    Beep();
-  }
+  DrawText(MessageX, MessageLine1, LightGray, "Are you sure you want to quit? (Y/N)");
+  char key = ReadAllowedKey("YN");
   if (key == 'N') {
-    DrawText(352, 430, LightBlue, "N");
-    DrawText(10, 445, LightGray, "Please press any key to return.");
+    DrawText(352, MessageLine1, LightBlue, "N");
+    DrawText(MessageX, MessageLine2, LightGray, "Please press any key to return.");
     ReadAnyKey();
   }
   ClearMessageArea();

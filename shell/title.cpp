@@ -7,7 +7,9 @@
 namespace {
 
 // Our three credit lines: under the V of scene 4, above the prompt of scene 5, in the banner.
-constexpr const char* kTitleCredit = "Equations, inequalities and their systems, graphed";
+// The first stays while the fan of scene 5 closes in, so it must end inside the fan: at most
+// 48 characters.
+constexpr const char* kTitleCredit = "Curves, inequalities and systems, graphed";
 constexpr const char* kFanCredit = "Type an equation, watch its curve appear";
 constexpr const char* kWelcomeCredit = "Graph functions, shade inequalities, solve systems.";
 

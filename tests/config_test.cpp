@@ -466,6 +466,54 @@ TEST(ConfigCommands, ReplaceQuestionNoLeavesTheFileAndYesReplacesIt) {
   }
 }
 
+TEST(ConfigCommands, FileNamesStayInTheCurrentDirectory) {
+  // The path separator and the control codes beep like the point and space, and are not kept.
+  struct Case { const char* typed; const char* file; int beeps; };
+  const Case cases[] = {
+      {"SUB/X", "SUBX.VXP", 1},
+      {"A{TAB}B{ESC}C\x7f\x01" "D", "ABCD.VXP", 4},
+      {"/", nullptr, 1},  // nothing is left of the name: refused as an empty one
+  };
+  for (const Case& c : cases) {
+    std::string dir = DirWith({});
+    RunResult run = RunVexaplot({"NOTITLE"}, std::string(" G\n") + c.typed + "\n ", true, dir);
+    EXPECT_EQ(run.TraceWith("beep").size(), static_cast<size_t>(c.beeps)) << c.typed;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      EXPECT_TRUE(entry.is_regular_file()) << c.typed << ": " << name;
+      EXPECT_TRUE((c.file != nullptr && name == c.file) || name.find(".txt") != std::string::npos ||
+                  name.find(".png") != std::string::npos)
+          << c.typed << ": " << name;
+    }
+    if (c.file != nullptr) EXPECT_EQ(ReadFile(dir + "/" + c.file).size(), kRecordSize) << c.typed;
+    else EXPECT_EQ(run.TraceWith(ErrorLine("No filename given")).size(), 1u);
+  }
+}
+
+TEST(ConfigCommands, ReplaceQuestionComesWheneverTheNameIsTaken) {
+  // A file nobody may read, a folder and a dangling link all take the name; N keeps each.
+  // L still calls a name it cannot open a missing file.
+  const std::string question = "text 10 445 4 default h 1 File already exists!  Do you want to replace it?";
+  std::string dir = DirWith({{"LOCKED.VXP", Handmade().bytes}});
+  ASSERT_EQ(chmod((dir + "/LOCKED.VXP").c_str(), 0), 0);
+  ASSERT_EQ(mkdir((dir + "/FOLDER.VXP").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("NOWHERE.VXP", (dir + "/LINK.VXP").c_str()), 0);
+  for (const char* name : {"LOCKED", "FOLDER", "LINK"}) {
+    RunResult run = RunVexaplot({"NOTITLE"}, std::string(" G\n") + name + "\nN", true, dir);
+    EXPECT_TRUE(run.HasTrace(question)) << name;
+    EXPECT_FALSE(run.HasTrace("text 10 430 3 default h 1 Saving file...")) << name;
+  }
+  ASSERT_EQ(chmod((dir + "/LOCKED.VXP").c_str(), 0600), 0);
+  EXPECT_EQ(ReadFile(dir + "/LOCKED.VXP"), Handmade().bytes);
+  struct stat info;
+  EXPECT_EQ(lstat((dir + "/LINK.VXP").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(lstat((dir + "/NOWHERE.VXP").c_str(), &info), -1);
+
+  RunResult load = RunVexaplot({"NOTITLE"}, " L\nLINK\n ", true, dir);
+  EXPECT_EQ(load.TraceWith(ErrorLine("File does not exist")).size(), 1u);
+}
+
 TEST(PrintConfig, WindowThenEachEntryAsDisplayShowsIt) {
   Record r = Handmade();
   std::vector<Token7> tokens;  // X+X+...: longer than the panel's 30 and the Z line's 75

@@ -61,6 +61,16 @@ TEST(PlotInequality, HatchColumnsFollowTheSideAndTheWindow) {
   }
 }
 
+TEST(PlotInequality, UndefinedColumnsGetNoHatch) {
+  // A window above y = 0: a column where SQRT(X) has no value must not be hatched as a value
+  // of 0 below the window would be (all of the column for y >=, none of it for y <=).
+  for (const char* side : {"1", "2"}) {
+    RunResult run = Typed(std::string("R\nY-10\n10\n1\n21\nI\n") + side + "SQRT(X)\n");
+    EXPECT_EQ(CountColour(run, LightMagenta, 5, 50, 164, 370), 0) << side;  // X < 0
+    EXPECT_GT(CountColour(run, LightMagenta, 166, 50, 325, 370), 0) << side;
+  }
+}
+
 TEST(PlotInequality, HatchReachesFromTheCurveToTheChosenEdge) {
   RunResult above = Typed("I\n10\n");  // y >= 0: from row 50 down to the curve at 210
   EXPECT_EQ(RowsWith(above, 300, LightMagenta), Every(50, 1, 210));

@@ -57,6 +57,16 @@ TEST(Redraw, TheSlotDecidesTheHatchAndTheModeComesBack) {
   EXPECT_EQ(TraceCount(on, "text 10 430 7 default h 1 X \u2265"), 1);
 }
 
+TEST(Redraw, TheNextEntryKeepsTheRelationTheLabelShows) {
+  // I chose y >= for the next entry; redrawing a stored y <= on the way does not change it.
+  for (const char* choice : {"1C", "A"}) {
+    RunResult run = Typed(std::string("I\n2-5\nC\nI\n1W\n") + choice + "5\n");
+    EXPECT_EQ(TraceCount(run, "text 372 286 11 default h 1 Y\u22655"), 1) << choice;
+    EXPECT_GT(CountColour(run, LightCyan, 5, 50, 325, 120), 0) << choice;     // hatched above y = 5
+    EXPECT_EQ(CountColour(run, LightCyan, 5, 140, 325, 370), 0) << choice;   // and not below it
+  }
+}
+
 TEST(Redraw, ALineOutsideTheNewWindowDrawsNothing) {
   RunResult run = Typed("V\n3\nR\nY-2\n2\n-10\n10\nW\nA");
   EXPECT_EQ(CountInArea(run, LightMagenta), 0);

@@ -77,6 +77,16 @@ TEST(Solve, AboveAParabolaAndAboveALineBelowIt) {
   EXPECT_TRUE(ColumnsWith(run, 100, LightRed).size() > 0);
 }
 
+TEST(Solve, ACurveBelowTheAreaJustAfterAnUndefinedStretchKeepsItsColumn) {
+  // y <= SQRT(X) - 20: X < 0 has no value and loses its columns; at X = 0 the curve starts far
+  // below the area right after an undefined column, which leaves that one column alone; every
+  // later column, below a defined neighbour, is lost.
+  RunResult run = Typed("I\n2SQRT(X)-20\nI\n220\nS\n");
+  ASSERT_TRUE(run.HasTrace(kSolved));
+  EXPECT_EQ(ColumnsWith(run, 100, LightRed), (std::vector<int>{165}));
+  EXPECT_EQ(RowsWith(run, 165, LightRed), Every(50, 1, 370));
+}
+
 TEST(Solve, BetweenTwoParabolas) {
   RunResult run = Typed("I\n1X^2-4\nI\n24-X^2\nS\n");
   ASSERT_TRUE(run.HasTrace(kSolved));

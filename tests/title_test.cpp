@@ -194,3 +194,35 @@ TEST(Welcome, BannerInTheMessageBoxThenBlank) {
   for (int y = 423; y <= 475; ++y)
     for (int x = 5; x <= 623; ++x) ASSERT_EQ(run.Pixel(x, y), 0) << x << "," << y;
 }
+
+TEST(Title, TheFanLeavesOurTitleCreditClear) {
+  // The credit of scene 4 stays while the fan of scene 5 closes over it; no line may cross it.
+  // Every line of the fan takes one colour here (no Delay between the reseeds), and seeds are
+  // taken where that colour is not the credit's, so the two can be told apart on the screen.
+  std::string dir = MakeTempDir();
+  int checked = 0;
+  for (int seed = 0; seed < 20 * 55 && checked < 3; seed += 55) {
+    RunResult run = RunVexaplot({"--seed", std::to_string(seed)}, "{SHOT=" + dir + "/fan.png} ");
+    std::vector<std::string> events = TitleEvents(run);
+    std::set<std::string> fanColours(events.begin() + kFanStart, events.begin() + kFanStart + 64);
+    if (fanColours.count("bkcolor 11") != 0) continue;
+    ++checked;
+    const std::string prefix = "text 320 425 11 default h 1 ";
+    std::string credit;
+    for (const std::string& line : events)
+      if (line.rfind(prefix, 0) == 0) credit = line.substr(prefix.size());
+    ASSERT_FALSE(credit.empty());
+    std::vector<uint8_t> shot = ReadPngColours(dir + "/fan.png");
+    ASSERT_EQ(shot.size(), 640u * 480u);
+    int half = 4 * static_cast<int>(credit.size());  // centred, 8 pixels a character
+    int glyphPixels = 0;
+    for (int y = 425; y < 433; ++y)
+      for (int x = 320 - half; x < 320 + half; ++x) {
+        int c = shot[static_cast<size_t>(y) * 640 + x];
+        EXPECT_TRUE(c == 0 || c == 11) << "the fan crosses the credit at (" << x << ", " << y << "), seed " << seed;
+        glyphPixels += c == 11;
+      }
+    EXPECT_GT(glyphPixels, 0);
+  }
+  EXPECT_EQ(checked, 3);
+}
