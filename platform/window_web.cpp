@@ -39,7 +39,7 @@ EM_JS(void, WebInit, (), {
   vx.context = vx.canvas.getContext('2d', {alpha: false});
   vx.beeps = vx.beeps || 0;
   vx.tonesPlayed = vx.tonesPlayed || 0;
-  vx.copyText = '';
+  vx.copyText = String();
   vx.shots = 0;
   // Web Audio may only start after a user gesture; the first click or key opens it.
   var unlock = function() {
