@@ -26,6 +26,7 @@ uint32_t gRgba[ScreenHeight][ScreenWidth];  // the screen as the canvas takes it
 uint8_t gShown[ScreenHeight][ScreenWidth];  // the framebuffer as last put on the canvas
 int gShownBkColour = -1;    // the background colour of the last put; -1 forces one
 bool gOpen = false;         // WindowOpen has run and WindowShutdown has not
+bool gInitialised = false;  // the page's listeners are installed (once)
 int gKeysPushed = 0;        // keys given to the input queue so far
 double gDelayTarget = 0;    // where the running Delays should end, in page milliseconds
 int gPointerX = -1;         // screen pixel under the mouse pointer, -1 when outside the canvas
@@ -288,7 +289,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebPaste(const char* text) {
 
 bool WindowOpen(int, bool, std::string&) {
   if (!gOpen) {
-    WebInit();
+    if (!gInitialised) WebInit();
+    gInitialised = true;
     emscripten_set_keydown_callback(CanvasTarget, nullptr, EM_FALSE, HandleKeyDown);
     emscripten_set_mousemove_callback(CanvasTarget, nullptr, EM_FALSE, HandleMouse);
     emscripten_set_mouseleave_callback(CanvasTarget, nullptr, EM_FALSE, HandleMouse);
@@ -301,6 +303,10 @@ bool WindowOpen(int, bool, std::string&) {
 
 void WindowShutdown() {
   WebTone(0);
+  // Keys pressed after the end have no program to go to.
+  emscripten_set_keydown_callback(CanvasTarget, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mousemove_callback(CanvasTarget, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mouseleave_callback(CanvasTarget, nullptr, EM_FALSE, nullptr);
   gOpen = false;
 }
 

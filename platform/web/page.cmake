@@ -11,6 +11,8 @@ target_link_options(vexaplot PRIVATE
   -sINITIAL_MEMORY=33554432 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','addRunDependency','removeRunDependency']")
 add_custom_command(
-  TARGET vexaplot POST_BUILD
+  OUTPUT ${VEXAPLOT_SITE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/index.html ${VEXAPLOT_SITE_DIR}/index.html
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/index.html
   VERBATIM)
+add_custom_target(vexaplot_page ALL DEPENDS ${VEXAPLOT_SITE_DIR}/index.html)
