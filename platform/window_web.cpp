@@ -21,6 +21,7 @@ inline constexpr const char* CanvasTarget = "#screen";  // the page's canvas
 inline constexpr int KeyPollMs = 10;    // how often a key wait looks for typed keys
 inline constexpr int LongestSleepMs = 50;  // a Delay sleeps in steps of at most this, so keys stay live
 inline constexpr int FarBehindMs = 100;    // a Delay target further behind than this starts again from now
+inline constexpr int PasteLimit = 1024;    // characters of a paste typed at most; every field is far shorter
 
 uint32_t gRgba[ScreenHeight][ScreenWidth];  // the screen as the canvas takes it (bytes R, G, B, A)
 uint8_t gShown[ScreenHeight][ScreenWidth];  // the framebuffer as last put on the canvas
@@ -34,7 +35,7 @@ int gPointerY = -1;
 std::string gShownReadout;  // what the status line shows for the pointer
 
 // The page's side of the backend. Module.vx holds its state; the page (index.html) reads it.
-EM_JS(void, WebInit, (), {
+EM_JS(void, WebInit, (int pasteLimit), {
   var vx = Module.vx = Module.vx || {};
   vx.canvas = document.getElementById('screen');
   vx.context = vx.canvas.getContext('2d', {alpha: false});
@@ -56,10 +57,13 @@ EM_JS(void, WebInit, (), {
     event.clipboardData.setData('text/plain', vx.copyText);
     event.preventDefault();
   });
+  // Only the first line is typed; it is cut here, so that a huge clipboard costs nothing.
   vx.canvas.addEventListener('paste', function(event) {
     var text = (event.clipboardData || window.clipboardData).getData('text');
     event.preventDefault();
-    Module.ccall('WebPaste', null, ['string'], [text]);
+    var end = 0;
+    while (end < text.length && end < pasteLimit && text.charCodeAt(end) !== 10 && text.charCodeAt(end) !== 13) end++;
+    Module.ccall('WebPaste', null, ['string'], [text.slice(0, end)]);
   });
   vx.canvas.focus();
 });
@@ -289,7 +293,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebPaste(const char* text) {
 
 bool WindowOpen(int, bool, std::string&) {
   if (!gOpen) {
-    if (!gInitialised) WebInit();
+    if (!gInitialised) WebInit(PasteLimit);
     gInitialised = true;
     emscripten_set_keydown_callback(CanvasTarget, nullptr, EM_FALSE, HandleKeyDown);
     emscripten_set_mousemove_callback(CanvasTarget, nullptr, EM_FALSE, HandleMouse);

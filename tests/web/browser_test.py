@@ -94,6 +94,21 @@ class EqualPictures(BrowserCase):
                 # The dump is the canvas itself.
                 self.assertSameScreen(self.browser.canvas_png(), run_desktop(words, keys, seed)[0], name)
 
+    def test_words_and_a_bad_key_script(self):
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        save = " X^2-4\nI\n2X\nG\nWORDS\n"
+        run_desktop(keys=save, directory=directory)
+        self.browser.open(page_url(keys=save))
+        # LOAD: as a word of the page loads from the storage at start.
+        self.browser.open(page_url(("NOTITLE", "LOAD:WORDS"), " "))
+        self.assertSameScreen(self.browser.dump_png(),
+                              run_desktop(("NOTITLE", "LOAD:WORDS"), " ", directory=directory)[0])
+        # An unknown key name ends the run as a bad command line, with the reason on the page.
+        self.browser.open(page_url(keys="{NOPE}"))
+        self.assertEqual(self.browser.state(), "ended")
+        self.assertIn("unknown key name in key script: {NOPE}",
+                      self.browser.evaluate("document.getElementById('notice').textContent"))
+
     def test_save_then_load_round_trip(self):
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
         save, load = " X^2-4\nI\n1X\nG\nTRIP\n", " L\nTRIP\n"
@@ -174,18 +189,28 @@ class RealKeys(BrowserCase):
         with open(shot, "rb") as f:
             self.assertSameScreen(f.read(), run_desktop(keys=" X^2-4\n")[0])
 
-    def test_paste_types_up_to_the_first_line_break(self):
+    def test_paste_types_the_first_line_as_keys(self):
         grant_clipboard(self.browser)
-        send(self.browser, [("text", " ")])
-        self.browser.evaluate("navigator.clipboard.writeText('x^2-4#\\nJUNK')", await_promise=True)
-        self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key="v", code="KeyV",
-                          windowsVirtualKeyCode=86, modifiers=2, commands=["paste"])
-        self.browser.call("Input.dispatchKeyEvent", type="keyUp", key="v", code="KeyV", windowsVirtualKeyCode=86,
-                          modifiers=2)
-        self.browser.wait_idle()
-        # The refused # beeps and is dropped, as typed.
-        self.assertEqual(self.browser.evaluate("Module.vx.beeps"), 1)
-        self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=" x^2-4#")[0])
+        cases = [
+            # The refused # beeps and is dropped, as typed; the paste stops at the line break.
+            ("x^2-4#\\nJUNK", " x^2-4#", 1),
+            # A huge clipboard types its first thousand characters, which the field mostly refuses.
+            ("'1'.repeat(3000000)", " " + "1" * 1024, None),
+        ]
+        for text, script, beeps in cases:
+            with self.subTest(script[:12]):
+                self.browser.open(page_url())
+                send(self.browser, [("text", " ")])
+                clip = text if text.startswith("'") else "'" + text + "'"
+                self.browser.evaluate("navigator.clipboard.writeText(%s)" % clip, await_promise=True)
+                self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key="v", code="KeyV",
+                                  windowsVirtualKeyCode=86, modifiers=2, commands=["paste"])
+                self.browser.call("Input.dispatchKeyEvent", type="keyUp", key="v", code="KeyV",
+                                  windowsVirtualKeyCode=86, modifiers=2)
+                self.browser.wait_idle()
+                if beeps is not None:
+                    self.assertEqual(self.browser.evaluate("Module.vx.beeps"), beeps)
+                self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=script)[0])
 
 
 def stored_names(browser):
@@ -229,15 +254,17 @@ class Storage(BrowserCase):
                 send(self.browser, [("text", keys)])
                 self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=keys, directory=directory)[0])
 
-    def test_upload_names_that_L_cannot_type_are_not_stored(self):
+    def test_uploads_that_L_could_not_load_are_not_stored(self):
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
         self.browser.open(page_url())
         before = stored_names(self.browser)
-        for name in ("NINECHARS.VXP", "A.B.VXP", "NOTES.TXT", ".VXP", "SP CE.VXP"):
+        cases = [("NINECHARS.VXP", 10), ("A.B.VXP", 10), ("NOTES.TXT", 10), (".VXP", 10), ("SP CE.VXP", 10),
+                 ("HUGE.VXP", 2 << 20)]
+        for name, size in cases:
             with self.subTest(name):
                 path = os.path.join(directory, name)
                 with open(path, "wb") as f:
-                    f.write(BAD_FILE)
+                    f.write(b"x" * size)
                 self.upload(path)
                 self.browser.wait_for("document.getElementById('status').textContent.startsWith('Not stored')")
                 self.assertEqual(stored_names(self.browser), before)
