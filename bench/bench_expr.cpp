@@ -1,5 +1,7 @@
-// The engine's cost per plotted column (copy of the list plus EvaluateEquation), measured
-// side by side with muparser evaluating the same functions at the same X values.
+// The engine's cost per plotted column (EvaluateBatch over the 321 columns of a curve, the
+// list compiled once in it), measured side by side with muparser evaluating the same
+// functions at the same X values. Before timing, each benchmark checks the batch against
+// the step-by-step reduction bit for bit and muparser against both.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/bench.h"
 #include "expr/tokens.h"
 #include "state/state.h"
 
@@ -25,6 +28,7 @@ struct BenchEquation {
 
 // The examples of the evaluator's design that depend on X.
 const BenchEquation ShortEquations[] = {
+    {"X^2", "x^2"},
     {"2X^2-SIN(X)", "2*x^2-sin(x)"},
     {"-X^2", "-(x^2)"},
     {"(-X)^2", "(-x)^2"},
@@ -62,43 +66,51 @@ const BenchEquation LongEquations[] = {
 // each X is exact in Real48 and both engines see the same numbers.
 double ColumnX(int c, double halfWidth) { return -halfWidth + c * (2 * halfWidth / (Columns - 1)); }
 
-// One column as a plotter does it: copy the stored list, evaluate, read the value.
-double EngineColumn(const TokenList& stored, int count, TokenList& work, double x) {
-  CopyForEvaluation(stored, count, work);
-  EvalError = false;
-  EvaluateEquation(work, x);
-  return EvalError ? NAN : TokenNumber(work.At[0]);
+// The X of every column of a curve.
+void CurveX(double halfWidth, double* x) {
+  for (int c = 0; c < Columns; ++c) x[c] = ColumnX(c, halfWidth);
 }
 
-// Both engines agree wherever both have a value (and on where there is none), or the
+// The batch gives at every column what the reduction leaves in token 1, bit for bit, and
+// muparser agrees with it wherever both have a value (and on where there is none), or the
 // comparison would be between different functions.
 bool SameFunction(const TokenList& stored, mu::Parser& parser, double halfWidth, double& x, std::string& fault) {
-  TokenList work;
-  InitTokenList(work);
-  int count = CountTokens(stored);
+  double xs[Columns], values[Columns];
+  bool defined[Columns];
+  CurveX(halfWidth, xs);
+  EvaluateBatch(stored, xs, Columns, values, defined);
   for (int c = 0; c < Columns; ++c) {
-    x = ColumnX(c, halfWidth);
-    double ours = EngineColumn(stored, count, work, x);
+    x = xs[c];
+    TokenList work = stored;
+    EvalError = false;
+    EvaluateEquation(work, x);
+    double reduced = EvalError ? 0.0 : TokenNumber(work.At[0]);
+    if (defined[c] == EvalError || (defined[c] && std::memcmp(&reduced, &values[c], sizeof reduced) != 0)) {
+      fault = "the batch differs from the reduction at X = " + std::to_string(x);
+      return false;
+    }
     double theirs = parser.Eval();
-    bool oursUndefined = std::isnan(ours);
     bool theirsUndefined = !std::isfinite(theirs) || std::fabs(theirs) > 1.7014118e38;
-    if (oursUndefined != theirsUndefined ||
-        (!oursUndefined && std::fabs(ours - theirs) > 1e-9 * std::fabs(theirs) + 1e-12)) {
-      fault = "at X = " + std::to_string(x) + ": " + std::to_string(ours) + " vs " + std::to_string(theirs);
+    if (!defined[c] != theirsUndefined ||
+        (defined[c] && std::fabs(values[c] - theirs) > 1e-9 * std::fabs(theirs) + 1e-12)) {
+      fault = "muparser computes another function: at X = " + std::to_string(x) + ": " + std::to_string(values[c]) +
+              " vs " + std::to_string(theirs);
       return false;
     }
   }
   return true;
 }
 
-// Times 321 columns of the engine and of muparser in turn, every iteration, so that both
-// see the same machine; reports nanoseconds per column and their ratio.
+// Times the 321 columns of the engine (the X of each, one batch) and of muparser in turn,
+// every iteration, so that both see the same machine; reports nanoseconds per column and
+// their ratio.
 void BM_Column(benchmark::State& state, BenchEquation equation) {
   TokenList stored;
   InputLength = static_cast<int16_t>(std::strlen(equation.line));
   ParseError = 0;
   TokenizeEquation(equation.line, stored);
   if (ParseError != 0) {
+    BenchCheckFailed = true;
     state.SkipWithError("the line does not parse");
     return;
   }
@@ -108,18 +120,21 @@ void BM_Column(benchmark::State& state, BenchEquation equation) {
   parser.SetExpr(equation.muparser);
   std::string fault;
   if (!SameFunction(stored, parser, equation.halfWidth, x, fault)) {
-    state.SkipWithError(("muparser computes another function " + fault).c_str());
+    BenchCheckFailed = true;
+    state.SkipWithError(fault.c_str());
     return;
   }
   using Clock = std::chrono::steady_clock;
   Clock::duration engine{}, muparser{};
-  TokenList work;
-  InitTokenList(work);
-  int count = CountTokens(stored);
+  double xs[Columns], values[Columns];
+  bool defined[Columns];
   double sum = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
-    for (int c = 0; c < Columns; ++c) sum += EngineColumn(stored, count, work, ColumnX(c, equation.halfWidth));
+    CurveX(equation.halfWidth, xs);
+    EvaluateBatch(stored, xs, Columns, values, defined);
+    benchmark::DoNotOptimize(values);  // read column by column as a plotter reads them
+    benchmark::DoNotOptimize(defined);
     Clock::time_point middle = Clock::now();
     for (int c = 0; c < Columns; ++c) {
       x = ColumnX(c, equation.halfWidth);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/bench.h"
 #include "buffer/buffer.h"
 #include "graph/scale.h"
 #include "platform/session.h"
@@ -67,7 +68,10 @@ void SolveSeven(benchmark::State& state, bool longest) {
   for (int i = 0; i < BufferSlots; ++i)
     StoreInequality(longest ? kLongest : std::string(typical[i]), static_cast<uint8_t>(i % 2));
   IntervalStore check;
-  if (EquationCount != BufferSlots || !SolveSystem(check)) state.SkipWithError("the system must keep a region");
+  if (EquationCount != BufferSlots || !SolveSystem(check)) {
+    BenchCheckFailed = true;
+    state.SkipWithError("the system must keep a region");
+  }
   for (auto _ : state) {
     std::string error;
     LoadKeyScript(" ", error);  // the key that acknowledges the result
@@ -81,7 +85,10 @@ void RedrawAllSeven(benchmark::State& state) {
     PlotColor = NextPlotColor();
     StoreEquation(false, Tokens(kLongest));
   }
-  if (EquationCount != BufferSlots) state.SkipWithError("seven equations must be stored");
+  if (EquationCount != BufferSlots) {
+    BenchCheckFailed = true;
+    state.SkipWithError("seven equations must be stored");
+  }
   for (auto _ : state) {
     std::string error;
     LoadKeyScript("A", error);

@@ -1,5 +1,6 @@
-# The font tables: generated at build time from Debian's console-setup-linux (8 x 8 VGA font)
-# and hershey-fonts-data (stroke fonts) packages, and compiled into vexacore.
+# The font tables: generated at build time from Debian's console-setup-linux (8 x 8 VGA font,
+# its missing or wrong codes mended from tools/fontgen's own table) and hershey-fonts-data
+# (stroke fonts) packages, and compiled into vexacore. A code left without a glyph fails the build.
 set(VEXAPLOT_CONSOLE_FONT /usr/share/consolefonts/Uni2-VGA8.psf.gz CACHE FILEPATH
     "8 x 8 PSF console font with a Unicode table (package console-setup-linux)")
 set(VEXAPLOT_TRIPLEX_FONT /usr/share/hershey-fonts/rowmant.jhf CACHE FILEPATH

@@ -38,8 +38,11 @@ bool AskFileName(std::string& name) {
 }  // namespace
 
 bool ConfigFileExists(std::string_view name) {
-  if (name.empty()) return false;
-  int fd = open(ConfigFilePath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  return !name.empty() && ConfigPathExists(ConfigFilePath(name));
+}
+
+bool ConfigPathExists(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   return true;
@@ -50,10 +53,12 @@ bool ConfigNameTaken(std::string_view name) {
   return !name.empty() && lstat(ConfigFilePath(name).c_str(), &entry) == 0;
 }
 
-bool TryLoadConfig(std::string_view name) {
+bool TryLoadConfig(std::string_view name) { return TryLoadConfigPath(ConfigFilePath(name)); }
+
+bool TryLoadConfigPath(const std::string& path) {
   DrawText(MessageX, MessageLine1, Cyan, "Loading file...");
   ConfigState state;
-  ConfigCheck check = LoadConfigFile(ConfigFilePath(name), state);
+  ConfigCheck check = LoadConfigFile(path, state);
   if (check.problem != ConfigAccepted) {
     ShowConfigError(ConfigProblemText(check));
     return false;

@@ -14,8 +14,9 @@
 inline constexpr size_t ConfigRecordSize = 4966;          // bytes of the one record of a file
 inline constexpr std::string_view ConfigExtension = ".VXP";  // appended to every typed name
 inline constexpr int WindowValues = 6;                    // Real48 values of the window
-// The windows Set Range can produce: bounds within +-WindowBoundLimit, scales within
-// MinWindowScale..MaxWindowScale pixels per unit. A loaded window must be one of them.
+// The windows Set Range can produce: bounds within +-WindowBoundLimit, and the scales it
+// computes for them, which lie within MinWindowScale..MaxWindowScale pixels per unit. A
+// loaded window must be one of them.
 inline constexpr double WindowBoundLimit = 160;
 inline constexpr double MinWindowScale = 1;
 inline constexpr double MaxWindowScale = 320;
@@ -91,11 +92,15 @@ bool ConfigFileExists(std::string_view name);
 // Whether name + ".VXP" is taken in the directory in any form (a file that cannot be read, a
 // folder, a dangling link), so that G never replaces it without asking; false for an empty name.
 bool ConfigNameTaken(std::string_view name);
+// The same for a file named by its whole path (a configuration given as a path at start-up).
+bool ConfigPathExists(const std::string& path);
 // Loads name + ".VXP", shows its messages, redraws graph area and panel, waits for a key.
 void LoadConfig(std::string_view name);
 // LoadConfig telling whether the file was taken. A refused file changes nothing but the
 // message area, which it leaves clear.
 bool TryLoadConfig(std::string_view name);
+// TryLoadConfig for a file named by its whole path.
+bool TryLoadConfigPath(const std::string& path);
 // Saves the current state to name + ".VXP", shows its messages and waits for a key.
 void SaveConfig(std::string_view name);
 void LoadCommand();  // L

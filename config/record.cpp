@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "config/config.h"
 #include "platform/safe_file.h"
+#include "screen/screen.h"
 #include "state/state.h"
 
 namespace {
@@ -22,26 +24,15 @@ std::array<double, WindowValues> WindowInRecordOrder(const ScaleRecord& window) 
   return {window.XScale, window.YScale, window.YMax, window.YMin, window.XMax, window.XMin};
 }
 
-// Whether a token list is one the tokenizer could have built and the validator passed:
-// kinds 0/1, codes 0..23, a tkBlank end with only tkBlank after it. Puts ParseError back.
+// Whether a token list is one that typing could have built: the tokens of a line of at most
+// InputLineLimit characters, exactly as the tokenizer writes them (no two operands side by
+// side, no unary minus where it writes a signed number, at most MaxTypedTokens), passed by
+// the validator, with only tkBlank after the end. Puts ParseError back.
 bool StoredListIsSound(const TokenList& list) {
-  bool ended = false;
-  for (const Token& token : list.At) {
-    if (ended) {
-      if (!IsOperatorToken(token, tkBlank)) return false;
-      continue;
-    }
-    if (token.Kind != NumberKind && token.Kind != OperatorKind) return false;
-    if (token.Kind == OperatorKind && token.Data[0] > tkBlank) return false;
-    ended = IsOperatorToken(token, tkBlank);
-  }
-  if (!ended) return false;
-  uint8_t savedError = ParseError;
-  ParseError = 0;
-  ValidateEquation(list);
-  bool passed = ParseError == 0;
-  ParseError = savedError;
-  return passed;
+  for (int i = CountTokens(list); i < TokenListSize; ++i)
+    if (!IsOperatorToken(list.At[i], tkBlank)) return false;
+  std::string line;
+  return ShortestTypedLine(list, line) && line.size() <= static_cast<size_t>(InputLineLimit);
 }
 
 // Whether an occupied slot holds an entry some command could have stored: flags and
@@ -56,13 +47,24 @@ bool StoredEntryIsSound(const EquationSlot& slot) {
   return StoredListIsSound(list);
 }
 
-// Whether the window is one Set Range could have produced, so the grid and the conversions
-// stay bounded: bounds within the limit, each minimum below its maximum, scales in range.
+// Whether scale is the one Set Range computes for a window from min to max: GraphSpan over
+// one more than the grid count, to within one step of a Real48's fraction, so that a scale
+// rounded to a Real48 in any way is taken.
+bool IsSetRangeScale(double scale, double min, double max) {
+  int count = GridCount(min, max);  // -1 for a width too small to leave any mark on 1 - width
+  if (count < 0) return false;
+  double exact = double{GraphSpan} / (count + 1);
+  return std::fabs(scale - exact) <= std::ldexp(exact, -real48::FractionBits);
+}
+
+// Whether the window is one Set Range could have produced, so that the grid, the axes and
+// the conversions agree: bounds within the limit, each minimum below its maximum, and the
+// scales Set Range computes for those bounds.
 bool WindowIsSound(const ScaleRecord& w) {
   auto inBounds = [](double v) { return v >= -WindowBoundLimit && v <= WindowBoundLimit; };
-  auto inScale = [](double v) { return v >= MinWindowScale && v <= MaxWindowScale; };
-  return inBounds(w.XMin) && inBounds(w.XMax) && inBounds(w.YMin) && inBounds(w.YMax) &&
-         w.XMin < w.XMax && w.YMin < w.YMax && inScale(w.XScale) && inScale(w.YScale);
+  if (!inBounds(w.XMin) || !inBounds(w.XMax) || !inBounds(w.YMin) || !inBounds(w.YMax)) return false;
+  if (!(w.XMin < w.XMax && w.YMin < w.YMax)) return false;
+  return IsSetRangeScale(w.XScale, w.XMin, w.XMax) && IsSetRangeScale(w.YScale, w.YMin, w.YMax);
 }
 
 }  // namespace

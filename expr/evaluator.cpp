@@ -8,7 +8,7 @@
 // Hot loops keep the count in a local: token bytes are written through uint8_t, which may
 // alias any variable reached through a reference.
 // Every arithmetic step goes through StoreStep or StoreNegated, so that the same reduction,
-// run on tokens that hold slot numbers, records its tape (expr/tape.h).
+// given a recorder and tokens that hold slot numbers, records its tape (expr/tape.h).
 #include <cstring>
 
 #include "expr/tape.h"
@@ -31,6 +31,7 @@ struct Work {
   int powers;    // tkPower
   int products;  // tkTimes and tkDivide
   int sums;      // tkPlus and tkMinus
+  TapeRecorder* recorder;  // null: compute each step; otherwise record it
 };
 
 // Position p (1-based) of a list of n tokens holds the operator code; outside 1..n, none.
@@ -66,9 +67,10 @@ void SetNegated(Token& token, uint8_t e, uint64_t field) {
 
 // Token dest := step code over the numbers of tokens a, b and c (null where the step does not
 // use them), rounded to Real48; false where it has no value or leaves the range (EvalError is
-// then left to Fail). While a tape is recorded the step goes to the tape instead.
-bool StoreStep(uint8_t code, uint8_t function, Token& dest, const Token* a, const Token* b, const Token* c) {
-  if (TapeRecording) return RecordStep(code, function, dest, a, b, c);
+// then left to Fail). With a recorder the step goes to its tape instead.
+bool StoreStep(const Work& w, uint8_t code, uint8_t function, Token& dest, const Token* a, const Token* b,
+               const Token* c) {
+  if (w.recorder != nullptr) return RecordStep(*w.recorder, code, function, dest, a, b, c);
   double out = 0;
   return StepValue(code, function, TokenNumber(*a), b != nullptr ? TokenNumber(*b) : 0,
                    c != nullptr ? TokenNumber(*c) : 0, out) &&
@@ -76,17 +78,17 @@ bool StoreStep(uint8_t code, uint8_t function, Token& dest, const Token* a, cons
 }
 
 // Token dest := minus the number of token source, which never fails.
-void StoreNegated(Token& dest, const Token& source) {
-  if (TapeRecording) {
-    RecordStep(stepNegate, 0, dest, &source, nullptr, nullptr);
+void StoreNegated(const Work& w, Token& dest, const Token& source) {
+  if (w.recorder != nullptr) {
+    RecordStep(*w.recorder, stepNegate, 0, dest, &source, nullptr, nullptr);
     return;
   }
   SetNegated(dest, source.Data[0], NumberField(source));
 }
 
 // Token k is tkNegate and token k + 1 a number: k becomes minus that number, k + 1 goes.
-int FoldNegate(Token* tokens, int n, int k) {
-  StoreNegated(tokens[k - 1], tokens[k]);
+int FoldNegate(const Work& w, Token* tokens, int n, int k) {
+  StoreNegated(w, tokens[k - 1], tokens[k]);
   return Remove(tokens, n, k + 1, 1);
 }
 
@@ -96,7 +98,7 @@ int FoldNegate(Token* tokens, int n, int k) {
 bool SubstituteX(Work& w, double x) {
   uint8_t xExponent = XSlot;  // while recording, the number token of X holds its slot
   uint64_t xField = 0;
-  bool xInRange = TapeRecording || real48::Encode(x, xExponent, xField);
+  bool xInRange = w.recorder != nullptr || real48::Encode(x, xExponent, xField);
   Token xToken;
   SetNumberBytes(xToken, xExponent, xField);
   Token* tokens = w.tokens;
@@ -112,7 +114,7 @@ bool SubstituteX(Work& w, double x) {
       }
       bool nextIsPower = read + 1 < TokenListSize && IsOperatorToken(tokens[read + 1], tkPower);
       if (written > 0 && IsOperatorToken(tokens[written - 1], tkNegate) && !nextIsPower) {
-        StoreNegated(tokens[written - 1], xToken);
+        StoreNegated(w, tokens[written - 1], xToken);
       } else {
         CopyToken(tokens[written++], xToken);
       }
@@ -164,13 +166,13 @@ bool PowerPass(Work& w, int first) {
       ok = Fail();
       break;
     }
-    if (!StoreStep(stepPower, 0, tokens[i - 2], &tokens[i - 2], &tokens[i], nullptr)) {
+    if (!StoreStep(w, stepPower, 0, tokens[i - 2], &tokens[i - 2], &tokens[i], nullptr)) {
       ok = Fail();
       break;
     }
     n = Remove(tokens, n, i, 2);
     --powers;
-    if (IsOperatorAt(tokens, n, i - 2, tkNegate)) n = FoldNegate(tokens, n, i - 2);
+    if (IsOperatorAt(tokens, n, i - 2, tkNegate)) n = FoldNegate(w, tokens, n, i - 2);
   }
   w.n = n;
   w.powers = powers;
@@ -202,7 +204,7 @@ bool BinaryPass(Work& w, int first, uint8_t op1, uint8_t op2, int& left) {
       ok = Fail();
       break;
     }
-    if (!StoreStep(token.Data[0], 0, tokens[written - 1], &tokens[written - 1], &tokens[read + 1], nullptr)) {
+    if (!StoreStep(w, token.Data[0], 0, tokens[written - 1], &tokens[written - 1], &tokens[read + 1], nullptr)) {
       ok = Fail();
       break;
     }
@@ -238,13 +240,13 @@ bool ReduceGroup(Work& w, int pos) {
   if (!IsNumberAt(tokens, n, pos + 1) || !IsOperatorAt(tokens, n, pos + 2, tkRightParen)) return Fail();
   uint8_t code = tokens[pos - 1].Data[0];
   if (code != tkLeftParen) {
-    if (!StoreStep(stepFunction, code, tokens[pos - 1], &tokens[pos], nullptr, nullptr)) return Fail();
+    if (!StoreStep(w, stepFunction, code, tokens[pos - 1], &tokens[pos], nullptr, nullptr)) return Fail();
   } else {
     CopyToken(tokens[pos - 1], tokens[pos]);
   }
   n = Remove(tokens, n, pos + 1, 2);
   if (IsOperatorAt(tokens, n, pos - 1, tkNegate) && !IsOperatorAt(tokens, n, pos + 1, tkPower))
-    n = FoldNegate(tokens, n, pos - 1);
+    n = FoldNegate(w, tokens, n, pos - 1);
   w.n = n;
   --w.openings;
   return true;
@@ -255,9 +257,9 @@ bool ReduceFraction(Work& w, int pos) {
   Token* tokens = w.tokens;
   int n = w.n;
   if (!IsNumberAt(tokens, n, pos - 2)) return Fail();
-  if (!StoreStep(stepFraction, 0, tokens[pos - 3], &tokens[pos - 3], &tokens[pos], &tokens[pos + 2])) return Fail();
+  if (!StoreStep(w, stepFraction, 0, tokens[pos - 3], &tokens[pos - 3], &tokens[pos], &tokens[pos + 2])) return Fail();
   n = Remove(tokens, n, pos - 1, 6);
-  if (IsOperatorAt(tokens, n, pos - 3, tkNegate)) n = FoldNegate(tokens, n, pos - 3);
+  if (IsOperatorAt(tokens, n, pos - 3, tkNegate)) n = FoldNegate(w, tokens, n, pos - 3);
   w.n = n;
   --w.openings;
   --w.powers;
@@ -296,10 +298,15 @@ bool ReduceParentheses(Work& w) {
   return true;
 }
 
-}  // namespace
-
-void ReduceInPlace(TokenList& list, double x) {
-  Work w{list.At, 0, 0, 0, 0, 0};
+// The reduction of list at x; with a recorder, over slots (RecordReduction).
+void Reduce(TokenList& list, double x, TapeRecorder* recorder) {
+  Work w{list.At, 0, 0, 0, 0, 0, recorder};
   if (!SubstituteX(w, x) || !ReduceParentheses(w) || !ReduceRange(w, 1)) return;
   if (!IsNumberAt(w.tokens, w.n, 1)) Fail();  // nothing left to be the value (only in damaged lists)
 }
+
+}  // namespace
+
+void EvaluateEquation(TokenList& list, double x) { Reduce(list, x, nullptr); }
+
+void RecordReduction(TokenList& slots, TapeRecorder& recorder) { Reduce(slots, 0, &recorder); }

@@ -67,42 +67,51 @@ double PreparedFractionPower(double base, const FractionExponent& f) {
 
 double FractionPower(double base, double n, double m) { return PreparedFractionPower(base, PrepareFraction(n, m)); }
 
+double SquareRoot(double v) { return v < 0 ? Undefined() : std::sqrt(v); }
+double CommonLog(double v) { return v <= 0 ? Undefined() : std::log(v) / std::log(Ten); }
+double NaturalLog(double v) { return v <= 0 ? Undefined() : std::log(v); }
+double Exponential(double v) { return std::exp(v); }
+double Sine(double v) { return std::sin(v); }
+double Cosine(double v) { return std::cos(v); }
+double AbsoluteValue(double v) { return std::fabs(v); }
+double ArcTangent(double v) { return std::atan(v); }
+double Grouping(double v) { return v; }
+
+double Tangent(double v) {
+  double c = std::cos(v);
+  return c == 0 ? Undefined() : std::sin(v) / c;
+}
+
+double Cotangent(double v) {
+  double s = std::sin(v);
+  return s == 0 ? Undefined() : std::cos(v) / s;
+}
+
+double Secant(double v) {
+  double c = std::cos(v);
+  return c == 0 ? Undefined() : 1 / c;
+}
+
+double Cosecant(double v) {
+  double s = std::sin(v);
+  return s == 0 ? Undefined() : 1 / s;
+}
+
+double ArcSine(double v) {
+  if (v < -1 || v > 1) return Undefined();
+  if (v == -1 || v == 1) return v * HalfPiTyped;
+  return std::atan(v / std::sqrt(1 - v * v));
+}
+
+double ArcCosine(double v) {
+  if (v < -1 || v > 1) return Undefined();
+  if (v == 1) return 0;
+  if (v == -1) return PiTyped;
+  return HalfPi - std::atan(v / std::sqrt(1 - v * v));
+}
+
 double ApplyFunction(uint8_t code, double v) {
-  switch (code) {
-    case tkSqrt: return v < 0 ? Undefined() : std::sqrt(v);
-    case tkLog: return v <= 0 ? Undefined() : std::log(v) / std::log(Ten);
-    case tkLn: return v <= 0 ? Undefined() : std::log(v);
-    case tkExp: return std::exp(v);
-    case tkSin: return std::sin(v);
-    case tkCos: return std::cos(v);
-    case tkTan: {
-      double c = std::cos(v);
-      return c == 0 ? Undefined() : std::sin(v) / c;
-    }
-    case tkCot: {
-      double s = std::sin(v);
-      return s == 0 ? Undefined() : std::cos(v) / s;
-    }
-    case tkSec: {
-      double c = std::cos(v);
-      return c == 0 ? Undefined() : 1 / c;
-    }
-    case tkCsc: {
-      double s = std::sin(v);
-      return s == 0 ? Undefined() : 1 / s;
-    }
-    case tkArcSin:
-      if (v < -1 || v > 1) return Undefined();
-      if (v == -1 || v == 1) return v * HalfPiTyped;
-      return std::atan(v / std::sqrt(1 - v * v));
-    case tkArcCos:
-      if (v < -1 || v > 1) return Undefined();
-      if (v == 1) return 0;
-      if (v == -1) return PiTyped;
-      return HalfPi - std::atan(v / std::sqrt(1 - v * v));
-    case tkArcTan: return std::atan(v);
-    case tkAbs: return std::fabs(v);
-    case tkLeftParen: return v;
-    default: return Undefined();  // not an opening token: only in a damaged list
-  }
+  // Only an opening token has a function; any other code comes only from a damaged list.
+  if (code >= TokenCodeCount || TokenTable[code].function == nullptr) return Undefined();
+  return TokenTable[code].function(v);
 }

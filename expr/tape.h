@@ -1,6 +1,7 @@
 // The evaluator's steps as a tape: the arithmetic one reduction of a list performs, written
-// down once so that evaluations of the same list at other X replay it instead of moving
-// tokens. Shared by the step-by-step reduction and the memo; not for the rest of the program.
+// down once so that a batch of X values runs it step by step over all of them instead of
+// moving tokens for each. Shared by the step-by-step reduction and the batch; not for the
+// rest of the program.
 //
 // Why a tape can stand for the reduction: which step comes next, and on which tokens, depends
 // only on which tokens are operators, numbers or X, never on a value. Values decide only
@@ -58,7 +59,7 @@ double PreparedFractionPower(double base, const FractionExponent& f);
 
 // The value of a step over the operands it uses, before the Real48 rounding; false where the
 // step has none (the number functions then set EvalError, the other rules leave it to the
-// caller). The step-by-step reduction and the replay both compute through this, so they
+// caller). The step-by-step reduction and the batch both compute through this, so they
 // cannot differ in a rule. Operands are Real48 values, so no operand is -0.
 inline bool StepValue(uint8_t code, uint8_t function, double a, double b, double c, double& out) {
   switch (code) {
@@ -102,17 +103,24 @@ inline bool StepValue(uint8_t code, uint8_t function, double a, double b, double
 
 inline constexpr uint8_t XSlot = 0;  // the slot of X in every tape
 
-// While true, the reduction writes its steps to the tape being recorded instead of computing
-// them, and its number tokens hold slot numbers (the slot in the first data byte).
-extern bool TapeRecording;
+// What the compile step keeps while the reduction runs over a list whose number tokens hold
+// slot numbers (the slot in the first data byte, X's slot for every X): the steps in order
+// and the values of the slots known at that point. Defined in expr/batch.cpp.
+struct TapeRecorder;
 
 // Records step code over the slots of tokens a, b and c (null where the step does not use
 // them) and writes a number token of the result's slot into dest. A step over constants only
 // is computed at once; false when it has no value there, which ends the recording as a
 // failed step ends an evaluation.
-bool RecordStep(uint8_t code, uint8_t function, Token& dest, const Token* a, const Token* b, const Token* c);
+bool RecordStep(TapeRecorder& recorder, uint8_t code, uint8_t function, Token& dest, const Token* a, const Token* b,
+                const Token* c);
 
-// The reduction itself, step by step on the tokens: EvaluateEquation's contract, without the
-// memo. The reference that the tapes are checked against, and what runs on a list the memo
-// has not seen. On EvalError the list is left partly reduced, its tail still blank.
-void ReduceInPlace(TokenList& list, double x);
+// The reduction run over slots: every arithmetic step goes to recorder instead of being
+// computed, X stands for its slot. Sets EvalError where the list has no value at any X (a
+// step on constants without one, a shape the reduction cannot finish).
+void RecordReduction(TokenList& slots, TapeRecorder& recorder);
+
+// Chooses the code that runs the batch's vector steps: the widest vectors the machine has
+// (wide, the default) or the generic ones; gives whether wide vectors are now in use. The
+// two give the same bits; the tests run both.
+bool SelectWideSteps(bool wide);

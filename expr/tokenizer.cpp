@@ -1,5 +1,8 @@
 // The tokenizer: one left-to-right pass from a typed line to a token list, then validation.
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "expr/tokens.h"
@@ -14,17 +17,6 @@ inline constexpr int TokenizerCapacity = TokenListSize - 1;
 constexpr std::string_view FactorStart = "(ACELPSTX";
 constexpr std::string_view NumberChars = ".0123456789";
 constexpr std::string_view OperatorChars = "(*+-/^";
-
-// The function names with their opening parenthesis, and their tokens.
-struct FunctionName {
-  std::string_view text;
-  TokenCode token;
-};
-constexpr FunctionName FunctionNames[] = {
-    {"LOG(", tkLog}, {"LN(", tkLn}, {"SIN(", tkSin}, {"SEC(", tkSec}, {"SQRT(", tkSqrt},
-    {"COS(", tkCos}, {"COT(", tkCot}, {"CSC(", tkCsc}, {"TAN(", tkTan}, {"ABS(", tkAbs},
-    {"EXP(", tkExp}, {"ARCSIN(", tkArcSin}, {"ARCCOS(", tkArcCos}, {"ARCTAN(", tkArcTan},
-};
 
 // The state of one pass: the line, the last character consumed and the tokens written.
 struct Tokenizer {
@@ -171,10 +163,12 @@ void ReadPi(Tokenizer& t) {
 // A function name with its parenthesis at p; false when none lies wholly within the line.
 bool ReadFunctionName(Tokenizer& t) {
   std::string_view rest = t.line.substr(static_cast<size_t>(t.p - 1), static_cast<size_t>(t.length - t.p + 1));
-  for (const FunctionName& name : FunctionNames) {
-    if (rest.substr(0, name.text.size()) != name.text) continue;
-    AppendOperator(t, name.token);
-    t.p += static_cast<int>(name.text.size()) - 1;
+  for (const TokenInfo& info : TokenTable) {
+    // The functions' names; "(" itself, like every single character, is read by ReadNext.
+    if (info.function == nullptr || info.typedName.size() < 2) continue;
+    if (rest.substr(0, info.typedName.size()) != info.typedName) continue;
+    AppendOperator(t, info.code);
+    t.p += static_cast<int>(info.typedName.size()) - 1;
     return true;
   }
   return false;
@@ -213,12 +207,12 @@ void ReadNext(Tokenizer& t) {
   }
 }
 
-}  // namespace
-
-void TokenizeEquation(std::string_view line, TokenList& list) {
+// Tokenizes the first length characters of line into list, then validates it; sets
+// ParseError (0 = accepted).
+void TokenizeLine(std::string_view line, int length, TokenList& list) {
   InitTokenList(list);
   ParseError = 0;
-  Tokenizer t{line, InputLength < 0 ? 0 : InputLength, 0, 0, &list, false};
+  Tokenizer t{line, length < 0 ? 0 : length, 0, 0, &list, false};
   if (t.length == 0) t.failed = true;  // an empty line has no first character
   while (!t.failed && t.p != t.length) ReadNext(t);
   if (t.failed) {
@@ -226,4 +220,106 @@ void TokenizeEquation(std::string_view line, TokenList& list) {
     return;
   }
   ValidateEquation(list);
+}
+
+// What is typed for an operator code: what the panel shows for it, but for the root sign,
+// which is typed by its name. A unary minus is typed as any other minus.
+std::string_view TypedOperatorText(uint8_t code) { return code == tkSqrt ? "SQRT(" : TokenDisplayText(code); }
+
+// The shortest text the tokenizer reads as exactly this number: PI, -PI, or a decimal of at
+// most NumberTextLimit characters. Before a power a minus and one character would be read as
+// a unary minus instead, so such a text gets a final point ("-5." is still -5). False when no
+// text of the limit gives these bytes.
+bool ShortestNumberText(const Token& token, bool beforePower, std::string& text) {
+  Real48 value = TokenReal(token);
+  uint64_t piField = real48::FieldOf(PiValue);
+  if (value.Bytes[0] == PiValue.Bytes[0] && (NumberField(token) | real48::SignBit) == (piField | real48::SignBit)) {
+    text = NumberField(token) == piField ? "PI" : "-PI";
+    return true;
+  }
+  double magnitude = std::fabs(TokenNumber(token));
+  bool negative = std::signbit(TokenNumber(token));
+  uint64_t scale = 1;  // 10 to the number of decimals tried
+  for (int decimals = 0; decimals < NumberTextLimit; ++decimals, scale *= 10) {
+    double scaled = magnitude * static_cast<double>(scale);
+    if (scaled >= 1e10) break;  // more digits than a number's text can hold
+    auto digits = static_cast<uint64_t>(std::llround(scaled));
+    std::string whole = digits / scale > 0 || decimals == 0 ? std::to_string(digits / scale) : "";
+    std::string fraction = decimals > 0 ? std::to_string(digits % scale) : "";
+    if (decimals > 0) fraction = "." + std::string(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
+    std::string candidate = (negative ? "-" : "") + whole + fraction;
+    if (negative && beforePower && candidate.size() == 2) candidate += ".";
+    if (candidate.size() > NumberTextLimit) continue;
+    Real48 read;
+    if (ConvertNumberText(candidate, read) && std::memcmp(read.Bytes, value.Bytes, sizeof read.Bytes) == 0) {
+      text = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a typed tkTimes between tokens whose texts are before and after may be left out:
+// the tokenizer inserts one after a number, X or ")" when the next text begins an operand,
+// except that digits right after a number's digits would run into it.
+bool ProductIsImplied(const Token& left, std::string_view before, std::string_view after) {
+  bool operand = IsNumberToken(left) || IsOperatorToken(left, tkX) || IsOperatorToken(left, tkRightParen);
+  if (!operand || before.empty() || after.empty()) return false;
+  if (IsIn(FactorStart, after.front())) return true;
+  return IsIn(NumberChars, after.front()) && !IsIn(NumberChars, before.back());
+}
+
+// The typed text of token i of a list of count tokens, assuming every code is 0..22.
+bool TypedTokenText(const TokenList& list, int i, int count, std::string& text) {
+  const Token& token = list.At[i];
+  if (!IsNumberToken(token)) {
+    text = TypedOperatorText(token.Data[0]);
+    return true;
+  }
+  bool beforePower = i + 1 < count && IsOperatorToken(list.At[i + 1], tkPower);
+  return ShortestNumberText(token, beforePower, text);
+}
+
+// Whether two lists hold the same tokens: kinds, operator codes and number bytes.
+bool SameTokens(const TokenList& a, const TokenList& b, int count) {
+  for (int i = 0; i <= count && i < TokenListSize; ++i) {
+    const Token& x = a.At[i];
+    const Token& y = b.At[i];
+    if (x.Kind != y.Kind) return false;
+    size_t meaningful = IsNumberToken(x) ? sizeof x.Data : 1;
+    if (std::memcmp(x.Data, y.Data, meaningful) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TokenizeEquation(std::string_view line, TokenList& list) { TokenizeLine(line, InputLength, list); }
+
+bool ShortestTypedLine(const TokenList& list, std::string& line) {
+  line.clear();
+  int count = CountTokens(list);
+  if (count == 0 || count > MaxTypedTokens) return false;
+  for (int i = 0; i < count; ++i) {
+    const Token& token = list.At[i];
+    if (token.Kind != NumberKind && (token.Kind != OperatorKind || token.Data[0] >= tkBlank)) return false;
+  }
+  std::string previous, text, next;
+  for (int i = 0; i < count; ++i) {
+    if (!TypedTokenText(list, i, count, text)) return false;
+    if (IsOperatorToken(list.At[i], tkTimes) && i > 0 && i + 1 < count) {
+      if (!TypedTokenText(list, i + 1, count, next)) return false;
+      if (ProductIsImplied(list.At[i - 1], previous, next)) text.clear();
+    }
+    line += text;
+    if (!text.empty()) previous = text;
+  }
+  // The line must give the list back: anything the tokenizer would read otherwise (two
+  // operands side by side, a unary minus where it writes a signed number) is no typed list.
+  uint8_t savedError = ParseError;
+  TokenList again;
+  TokenizeLine(line, static_cast<int>(line.size()), again);
+  bool typed = ParseError == 0 && CountTokens(again) == count && SameTokens(list, again, count);
+  ParseError = savedError;
+  return typed;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "config/real48.h"
@@ -21,37 +22,74 @@ enum TokenCode : uint8_t {
 };
 inline constexpr int TokenCodeCount = tkBlank + 1;  // codes 0..23
 
-// What the equations panel writes for each code, in code page 437 ("\xFB" is the root sign).
-// A function token stands for its name with the opening parenthesis.
-inline constexpr std::array<std::string_view, TokenCodeCount> TokenDisplayTexts = {
-    "X",       // tkX
-    "^",       // tkPower
-    "+",       // tkPlus
-    "-",       // tkMinus
-    "*",       // tkTimes
-    "/",       // tkDivide
-    "(",       // tkLeftParen
-    ")",       // tkRightParen
-    "\xFB(",   // tkSqrt
-    "LOG(",    // tkLog
-    "SIN(",    // tkSin
-    "COS(",    // tkCos
-    "TAN(",    // tkTan
-    "COT(",    // tkCot
-    "SEC(",    // tkSec
-    "CSC(",    // tkCsc
-    "ARCCOS(", // tkArcCos
-    "ARCSIN(", // tkArcSin
-    "ARCTAN(", // tkArcTan
-    "-",       // tkNegate
-    "EXP(",    // tkExp
-    "ABS(",    // tkAbs
-    "LN(",     // tkLn
-    "",        // tkBlank
+// The functions of the opening tokens (expr/number_functions.cpp). Each sets EvalError where
+// it has no value (never clears it) and then gives 0.
+double SquareRoot(double v);
+double CommonLog(double v);
+double Sine(double v);
+double Cosine(double v);
+double Tangent(double v);
+double Cotangent(double v);
+double Secant(double v);
+double Cosecant(double v);
+double ArcCosine(double v);
+double ArcSine(double v);
+double ArcTangent(double v);
+double Exponential(double v);
+double AbsoluteValue(double v);
+double NaturalLog(double v);
+double Grouping(double v);  // a plain parenthesis: v itself
+
+// Code classes, as bit sets over the codes 0..23.
+inline constexpr uint8_t OpeningClass = 1;  // "(" and every function token: opens a group
+inline constexpr uint8_t BinaryClass = 2;   // an operator between two operands
+
+// What the program knows of each code, in code order: what the tokenizer reads for it (a
+// function's name with its opening parenthesis; single characters are read by the tokenizer's
+// own rules), what the equations panel writes for it in code page 437 ("\xFB" is the root
+// sign), its classes, and for an opening token the function it applies.
+struct TokenInfo {
+  TokenCode code;
+  std::string_view typedName;
+  std::string_view displayText;
+  uint8_t classes;
+  double (*function)(double);
 };
+inline constexpr TokenInfo TokenTable[TokenCodeCount] = {
+    {tkX, "X", "X", 0, nullptr},
+    {tkPower, "^", "^", BinaryClass, nullptr},
+    {tkPlus, "+", "+", BinaryClass, nullptr},
+    {tkMinus, "-", "-", BinaryClass, nullptr},
+    {tkTimes, "*", "*", BinaryClass, nullptr},
+    {tkDivide, "/", "/", BinaryClass, nullptr},
+    {tkLeftParen, "(", "(", OpeningClass, Grouping},
+    {tkRightParen, ")", ")", 0, nullptr},
+    {tkSqrt, "SQRT(", "\xFB(", OpeningClass, SquareRoot},
+    {tkLog, "LOG(", "LOG(", OpeningClass, CommonLog},
+    {tkSin, "SIN(", "SIN(", OpeningClass, Sine},
+    {tkCos, "COS(", "COS(", OpeningClass, Cosine},
+    {tkTan, "TAN(", "TAN(", OpeningClass, Tangent},
+    {tkCot, "COT(", "COT(", OpeningClass, Cotangent},
+    {tkSec, "SEC(", "SEC(", OpeningClass, Secant},
+    {tkCsc, "CSC(", "CSC(", OpeningClass, Cosecant},
+    {tkArcCos, "ARCCOS(", "ARCCOS(", OpeningClass, ArcCosine},
+    {tkArcSin, "ARCSIN(", "ARCSIN(", OpeningClass, ArcSine},
+    {tkArcTan, "ARCTAN(", "ARCTAN(", OpeningClass, ArcTangent},
+    {tkNegate, "-", "-", 0, nullptr},
+    {tkExp, "EXP(", "EXP(", OpeningClass, Exponential},
+    {tkAbs, "ABS(", "ABS(", OpeningClass, AbsoluteValue},
+    {tkLn, "LN(", "LN(", OpeningClass, NaturalLog},
+    {tkBlank, "", "", 0, nullptr},
+};
+static_assert([] {
+  for (int code = 0; code < TokenCodeCount; ++code)
+    if (TokenTable[code].code != code) return false;
+  return true;
+}(), "TokenTable follows the codes");
+
 // The display text of any code byte; codes past tkBlank (only in damaged lists) show nothing.
 inline std::string_view TokenDisplayText(uint8_t code) {
-  return code < TokenCodeCount ? TokenDisplayTexts[code] : std::string_view();
+  return code < TokenCodeCount ? TokenTable[code].displayText : std::string_view();
 }
 
 inline constexpr uint8_t OperatorKind = 1;  // Kind of an operator token
@@ -73,16 +111,21 @@ static_assert(sizeof(TokenList) == 700);
 
 extern const Real48 PiValue;  // the number stored for PI
 
-// Code classes, as bit sets over the codes 0..23.
+// Code sets, as bit sets over the codes 0..23.
 constexpr uint32_t CodeSet(std::initializer_list<uint8_t> codes) {
   uint32_t set = 0;
   for (uint8_t code : codes) set |= 1u << code;
   return set;
 }
-inline constexpr uint32_t OpeningTokens =  // tkLeftParen and every function token
-    CodeSet({tkLeftParen, tkSqrt, tkLog, tkSin, tkCos, tkTan, tkCot, tkSec, tkCsc, tkArcCos,
-             tkArcSin, tkArcTan, tkExp, tkAbs, tkLn});
-inline constexpr uint32_t BinaryOperators = CodeSet({tkPower, tkPlus, tkMinus, tkTimes, tkDivide});
+// The codes of a class in TokenTable.
+constexpr uint32_t ClassSet(uint8_t tokenClass) {
+  uint32_t set = 0;
+  for (const TokenInfo& info : TokenTable)
+    if ((info.classes & tokenClass) != 0) set |= 1u << info.code;
+  return set;
+}
+inline constexpr uint32_t OpeningTokens = ClassSet(OpeningClass);   // tkLeftParen and every function token
+inline constexpr uint32_t BinaryOperators = ClassSet(BinaryClass);  // ^ + - * /
 
 // A token is an operator only by its Kind; a number's bytes never make it one.
 inline bool IsOperatorToken(const Token& token, uint8_t code) {
@@ -146,29 +189,6 @@ Real48 TokenReal(const Token& token);
 // The value of a number token (assumes IsNumberToken).
 inline double TokenNumber(const Token& token) { return real48::Decode(token.Data[0], NumberField(token)); }
 
-// Copies positions 1 .. count + 1 of stored (its tokens and the tkBlank after them) into
-// work, for one evaluation: the plotters' copy per column. Every later position of work must
-// already hold tkBlank: InitTokenList it once, then give it only copies of lists at most
-// this long and EvaluateEquation, which writes nothing past the count of its list.
-// The bytes go in pieces: ListPiece bytes at a time from the start, then one piece of 8, of 4,
-// of 2 and of 1 byte as the size needs. The evaluator's memo reads the list back in the same
-// pieces, so that each read is answered by one write still in flight; a read over two writes
-// (as a library copy's overlapping moves leave) would wait until both are in the cache.
-inline constexpr size_t ListPiece = 16;
-inline void CopyForEvaluation(const TokenList& stored, int count, TokenList& work) {
-  int used = count < TokenListSize ? count + 1 : TokenListSize;
-  size_t size = sizeof(Token) * static_cast<size_t>(used);
-  const auto* from = reinterpret_cast<const uint8_t*>(stored.At);
-  auto* to = reinterpret_cast<uint8_t*>(work.At);
-  size_t offset = 0;
-  for (; offset + ListPiece <= size; offset += ListPiece) std::memcpy(to + offset, from + offset, ListPiece);
-  for (size_t piece = ListPiece / 2; piece > 0; piece /= 2) {
-    if ((size & piece) == 0) continue;
-    std::memcpy(to + offset, from + offset, piece);
-    offset += piece;
-  }
-}
-
 // Writes tkBlank operator tokens into positions 1..100; the other bytes are not touched.
 void InitTokenList(TokenList& list);
 // The tokens before the first tkBlank operator (0..99; 100 for a list without any).
@@ -177,15 +197,28 @@ int CountTokens(const TokenList& list);
 // Builds list from the first InputLength characters of line, then validates it.
 // Sets ParseError (0 = accepted); the caller sets it to 0 first.
 void TokenizeEquation(std::string_view line, TokenList& list);
+// The shortest line that tokenizes and validates to exactly list (kinds, operator codes, number
+// bytes), with every product the tokenizer would insert left out; false, with line empty or
+// partial, when no line gives list: the list was not built by the tokenizer. The line may be
+// longer than any typed one, which the caller checks. Never changes ParseError or InputLength.
+bool ShortestTypedLine(const TokenList& list, std::string& line);
 // Checks a built list by the four rules in order; sets ParseError to the code of the first
 // that fails (2..5) and leaves it unchanged when the list passes. Never changes the list.
 void ValidateEquation(const TokenList& list);
 // Reduces list in place to one number at x, left in position 1 with tkBlank after it; sets
 // EvalError when the expression is undefined there (never clears it), and then leaves the
 // list as it likes, its tail still blank. Allocates nothing; list must have passed
-// ValidateEquation. The steps of the last few lists it was given are kept in fixed storage,
-// so that the same list at another X (the plotters' next column) only replays them.
+// ValidateEquation. The reduction step by step, as designed: the reference of the batch.
 void EvaluateEquation(TokenList& list, double x);
+
+inline constexpr int BatchLimit = 321;  // X values of one batch: a curve's columns
+// The value of list at each of x[0..count-1] (count at most BatchLimit) into value, and
+// whether it has one into defined: for every i, defined[i] is whether EvaluateEquation at
+// x[i] leaves EvalError clear, and where it does, value[i] is the number it leaves in position
+// 1 (elsewhere value[i] is left as it likes). The list is compiled once and each step runs
+// over all the X at once. list must have passed ValidateEquation; it is not changed, and
+// neither is EvalError.
+void EvaluateBatch(const TokenList& list, const double* x, int count, double* value, bool* defined);
 
 // The number functions. Each sets EvalError where it has no value (never clears it) and then
 // gives 0; the caller applies the Real48 range rule when it stores the result in a token.
@@ -193,7 +226,8 @@ void EvaluateEquation(TokenList& list, double x);
 double RealPower(double a, double b);
 // base^(n/m) for a typed fraction: real odd roots of negative bases.
 double FractionPower(double base, double n, double m);
-// The function of an opening token at v (tkLeftParen gives v itself).
+// The function of an opening token at v (tkLeftParen gives v itself); for any other code,
+// no value.
 double ApplyFunction(uint8_t code, double v);
 
 // The message of a parse error code 1..5; empty for any other code.

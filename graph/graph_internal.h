@@ -11,11 +11,11 @@ struct TraceRecord {
   bool PenDown = false;            // the last defined point lay strictly inside the rows
   bool PreviousUndefined = false;  // the previous column could not be evaluated
   int32_t PreviousRow = 0;         // row of the last defined point, full 32-bit value
-  int Count = 0;                   // tokens of the traced list
-  TokenList Working;               // the evaluator's copy, refreshed for every column
+  double Value[BatchLimit];        // the list's value at each column's X, from GraphLeft on
+  bool Defined[BatchLimit];        // it has one there
 };
 
-// Readies trace for list: pen up, and a working list blank past the part each column copies.
+// Readies trace for list: pen up, and the list evaluated at every column in one batch.
 void StartTrace(TraceRecord& trace, const TokenList& list);
 
 // What one column of a trace found.
@@ -27,10 +27,10 @@ struct TracePoint {
   bool AfterUndefined;  // the column before this one was undefined
 };
 
-// Evaluates list at column and draws that column's segment in the current colour and
+// Takes the value of list at column from the batch and draws that column's segment in the current colour and
 // line style, with the clipping and pen rules of the curve plotter. Columns go 5..325 in
 // order, one call each, on one record started for list.
-TracePoint TraceColumn(TraceRecord& trace, const TokenList& list, int16_t column);
+TracePoint TraceColumn(TraceRecord& trace, int16_t column);
 
 // v rounded to the nearest Real48, as the window's values are held.
 double RoundToReal48(double v);

@@ -6,7 +6,6 @@
 #include "graph/scale.h"
 #include "platform/graphics.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
 #include "state/state.h"
 
 namespace {
@@ -51,7 +50,7 @@ void TraceCurve(const TokenList& list, bool inequality) {
   StartTrace(trace, list);
   int phase = HatchPhase;
   for (int column = GraphLeft; column <= GraphRight; ++column) {
-    TracePoint point = TraceColumn(trace, list, static_cast<int16_t>(column));
+    TracePoint point = TraceColumn(trace, static_cast<int16_t>(column));
     if (inequality && point.Defined && (column - phase) % HatchPitch == 0) HatchColumn(column, point);
   }
   if (inequality) AdvanceHatchPhase();
@@ -60,23 +59,25 @@ void TraceCurve(const TokenList& list, bool inequality) {
 
 }  // namespace
 
+static_assert(GraphRight - GraphLeft + 1 == BatchLimit, "one batch holds every column of the area");
+
 void StartTrace(TraceRecord& trace, const TokenList& list) {
-  trace = TraceRecord{};
-  trace.Count = CountTokens(list);
-  InitTokenList(trace.Working);
+  trace.PenDown = false;
+  trace.PreviousUndefined = false;
+  trace.PreviousRow = 0;
+  double x[BatchLimit];
+  for (int column = GraphLeft; column <= GraphRight; ++column) x[column - GraphLeft] = ColumnToX(static_cast<int16_t>(column));
+  EvaluateBatch(list, x, BatchLimit, trace.Value, trace.Defined);
 }
 
-TracePoint TraceColumn(TraceRecord& trace, const TokenList& list, int16_t column) {
+TracePoint TraceColumn(TraceRecord& trace, int16_t column) {
   TracePoint point{};
-  EvalError = false;
-  CopyForEvaluation(list, trace.Count, trace.Working);
-  EvaluateEquation(trace.Working, ColumnToX(column));
-  if (EvalError) {
+  if (!trace.Defined[column - GraphLeft]) {
     trace.PreviousUndefined = true;
     return point;
   }
   point.Defined = true;
-  point.Y = TokenNumber(trace.Working.At[0]);
+  point.Y = trace.Value[column - GraphLeft];
   point.Row = YToRow(point.Y);
   point.Inside = point.Row > GraphTop && point.Row < GraphBottom;
   if (point.Inside) {

@@ -87,7 +87,7 @@ bool ApplyCurve(IntervalStore& store, const TokenList& list, uint8_t type) {
   TraceRecord trace;
   StartTrace(trace, list);
   for (int column = GraphLeft; column <= GraphRight; ++column) {
-    TracePoint point = TraceColumn(trace, list, static_cast<int16_t>(column));
+    TracePoint point = TraceColumn(trace, static_cast<int16_t>(column));
     if (column % 2 == 1) NarrowEntry(Entry(store, EntryOfColumn(column)), point, type);
   }
   return std::any_of(store.Entries.begin(), store.Entries.end(), [](const auto& e) { return e.has_value(); });

@@ -5,6 +5,7 @@
 
 #include "help/help_texts.h"
 #include "platform/graphics.h"
+#include "platform/scancodes.h"
 #include "screen/screen.h"
 
 namespace {
@@ -15,6 +16,7 @@ inline constexpr int kChoiceY = 460;
 
 // The keys of the commands screen: the main loop's command letters, then Escape.
 constexpr std::string_view kCommandsKeys = "ACDEFGHILPQRSTVWZ\x1B";
+static_assert(kCommandsKeys.back() == KeyEscape, "Escape closes the commands screen");
 
 // Draws a screen's text rows and its choice line over the blank message area.
 void DrawHelpText(const HelpText& text) {

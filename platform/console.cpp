@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/internal.h"
@@ -25,16 +26,20 @@ inline constexpr bool kBrowser = true;
 inline constexpr bool kBrowser = false;
 #endif
 
-// One entry of the input queue: a key code, or a screenshot to take when it is reached.
-struct QueuedKey {
-  int code;               // -1 for a screenshot
-  std::string shotPath;
+// A screenshot of the key script, taken when the key at position in the queue is next waited for.
+struct QueuedShot {
+  size_t position;        // index into gKeyCodes
+  std::string path;
 };
 
 SessionOptions gOptions;            // how this run was started
 bool gStarted = false;              // StartSession has run
 bool gWindowOpen = false;           // the window backend is up
-std::deque<QueuedKey> gKeys;        // keys typed ahead, in order
+// The input queue: a key script may be 16 MiB, so a key is one byte (every code is 0-255),
+// and the few screenshots of the script are kept aside by position.
+std::vector<uint8_t> gKeyCodes;     // codes typed ahead, in order, from gKeyHead on
+size_t gKeyHead = 0;                // the next code to read
+std::deque<QueuedShot> gShots;      // screenshots still to take, by position
 FILE* gTrace = nullptr;             // the trace file, when tracing
 int gTraceError = 0;                // the first error number of a trace write, 0 while all is well
 bool gOutputFailed = false;         // a screenshot or the trace was not written: the run ends with 1
@@ -69,9 +74,9 @@ void TakeScreenshot(const std::string& path) {
 }
 
 void TakeQueuedShots() {
-  while (!gKeys.empty() && gKeys.front().code < 0) {
-    TakeScreenshot(gKeys.front().shotPath);
-    gKeys.pop_front();
+  while (!gShots.empty() && gShots.front().position <= gKeyHead) {
+    TakeScreenshot(gShots.front().path);
+    gShots.pop_front();
   }
 }
 
@@ -86,22 +91,40 @@ void CloseTrace() {
     ReportOutputFailure("cannot write trace " + gOptions.tracePath + ": " + std::strerror(gTraceError));
 }
 
+bool KeysQueued() { return gKeyHead < gKeyCodes.size(); }
+
+// Takes the next code; an emptied queue starts again at the front of its storage.
+// Assumes KeysQueued() and that the shots before the code were taken.
+int PopKey() {
+  int code = gKeyCodes[gKeyHead++];
+  if (gKeyHead == gKeyCodes.size()) {
+    for (QueuedShot& shot : gShots) shot.position -= gKeyHead;
+    gKeyCodes.clear();
+    gKeyHead = 0;
+  }
+  return code;
+}
+
 }  // namespace
 
 void ShowBkColorChange() {
   if (gWindowOpen) WindowPresent();
 }
 
-void PushKey(int code) { gKeys.push_back({code, {}}); }
+void PushKey(int code) { gKeyCodes.push_back(static_cast<uint8_t>(code)); }
 
 bool LoadKeyScript(std::string_view script, std::string& error) {
-  std::deque<QueuedKey> parsed;
+  // Parsed aside first, so a refused script leaves the queue as it was.
+  std::vector<uint8_t> parsed;
+  std::deque<QueuedShot> shots;
+  parsed.reserve(script.size());
+  size_t base = gKeyCodes.size();
   for (size_t i = 0; i < script.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(script[i]);
     if (c == '\r') continue;
-    if (c == '\n') { parsed.push_back({13, {}}); continue; }
-    if (c != '{') { parsed.push_back({c, {}}); continue; }
-    if (i + 1 < script.size() && script[i + 1] == '{') { parsed.push_back({'{', {}}); ++i; continue; }
+    if (c == '\n') { parsed.push_back(13); continue; }
+    if (c != '{') { parsed.push_back(c); continue; }
+    if (i + 1 < script.size() && script[i + 1] == '{') { parsed.push_back('{'); ++i; continue; }
     size_t close = script.find('}', i + 1);
     if (close == std::string_view::npos) {
       error = "unterminated key name in key script: " + std::string(script.substr(i));
@@ -111,14 +134,14 @@ bool LoadKeyScript(std::string_view script, std::string& error) {
     i = close;
     if (name.substr(0, 5) == "SHOT=") {
       if (name.size() == 5) { error = "key script: {SHOT=} needs a file name"; return false; }
-      parsed.push_back({-1, std::string(name.substr(5))});
+      shots.push_back({base + parsed.size(), std::string(name.substr(5))});
       continue;
     }
     bool found = false;
     for (const NamedKey& n : kNamedKeys) {
       if (name == n.name) {
-        parsed.push_back({n.first, {}});
-        if (n.second >= 0) parsed.push_back({n.second, {}});
+        parsed.push_back(static_cast<uint8_t>(n.first));
+        if (n.second >= 0) parsed.push_back(static_cast<uint8_t>(n.second));
         found = true;
         break;
       }
@@ -128,7 +151,8 @@ bool LoadKeyScript(std::string_view script, std::string& error) {
       return false;
     }
   }
-  gKeys.insert(gKeys.end(), parsed.begin(), parsed.end());
+  gKeyCodes.insert(gKeyCodes.end(), parsed.begin(), parsed.end());
+  gShots.insert(gShots.end(), shots.begin(), shots.end());
   return true;
 }
 
@@ -209,14 +233,13 @@ void CloseGraph() {
 
 int ReadKey() {
   TakeQueuedShots();
-  while (gKeys.empty()) {
+  while (!KeysQueued()) {
     if (gOptions.headless) EndRun(0);
     WindowPresent();
     WindowPump(-1);
     TakeQueuedShots();
   }
-  int code = gKeys.front().code;
-  gKeys.pop_front();
+  int code = PopKey();
   TraceEvent("key " + std::to_string(code));
   return code;
 }

@@ -119,15 +119,11 @@ int OpenSafeFile(const std::string& path, SafeFile& file) {
   file = SafeFile{};
   file.path = path;
   struct stat target;
-  if (path.empty()) {
-    file.error = ENOENT;
-  } else if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-    file.error = EISDIR;
-  } else if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-    file.error = OpenInPlace(file);
-  } else {
-    file.error = CreateTemporary(file);
-  }
+  bool exists = !path.empty() && stat(path.c_str(), &target) == 0;
+  if (path.empty()) file.error = ENOENT;
+  else if (exists && S_ISDIR(target.st_mode)) file.error = EISDIR;
+  else if (exists && !S_ISREG(target.st_mode)) file.error = OpenInPlace(file);
+  else file.error = CreateTemporary(file);
   return file.error;
 }
 

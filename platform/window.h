@@ -1,9 +1,10 @@
-// The window backend (SDL): used by the console service when the run is not headless.
+// The window backend: used by the console service when the run is not headless. On the desktop
+// these calls go through window_loader.cpp to the SDL module; the web build implements them directly.
 #pragma once
 
 #include <string>
 
-bool WindowOpen(int scale, bool fullscreen, std::string& error);  // false with SDL's reason
+bool WindowOpen(int scale, bool fullscreen, std::string& error);  // false with the reason
 void WindowShutdown();
 // Shows the framebuffer through the palette if it or the background colour changed.
 void WindowPresent();

@@ -1,5 +1,8 @@
-// The window backend: the framebuffer through the palette into an SDL window, the keyboard, the beep.
+// The window module: the framebuffer through the palette into an SDL window, the keyboard, the
+// beep. Built as a shared module of its own, loaded by window_loader.cpp when a window is wanted;
+// it reaches the program only through the WindowHost it is given.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,18 +10,19 @@
 #include <atomic>
 #include <cstddef>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/graphics.h"
-#include "platform/internal.h"
 #include "platform/palette.h"
 #include "platform/scancodes.h"
-#include "platform/session.h"
-#include "platform/window.h"
+#include "platform/window_module.h"
+#include "window_icon.h"
 
 namespace {
 
@@ -27,7 +31,10 @@ inline constexpr int SampleRate = 44100;        // audio samples a second
 inline constexpr Uint16 AudioBufferSamples = 512;  // about 12 ms of sound a callback
 inline constexpr Sint16 ToneAmplitude = 6000;   // loud enough for a beep, well below clipping
 inline constexpr int MaxShotNumber = 99999;     // numbered screenshot names tried before giving up
+inline constexpr Uint64 TitleNoticeMs = 2000;   // how long the title tells where a screenshot went
+constexpr const char* WindowTitle = "VEXAPLOT";  // the title when it has nothing else to say
 
+const WindowHost* gHost = nullptr;   // the program's side, given when the module is loaded
 SDL_Window* gWindow = nullptr;       // the one window, while open
 SDL_Renderer* gRenderer = nullptr;   // draws the texture into the window
 SDL_Texture* gTexture = nullptr;     // the screen as RGB, uploaded when it changed
@@ -42,6 +49,19 @@ int gLastShotNumber = 0;             // the F12 screenshot names before this one
 int gKeysPushed = 0;                 // keys given to the input queue so far
 int gWindowedWidth = ScreenWidth;    // the window's size to return to from full screen
 int gWindowedHeight = ScreenHeight;
+std::string gTitle;                  // the title as last set
+Uint64 gNoticeEnd = 0;               // while the ticks are below this, the title shows a notice
+bool gPointerInside = false;         // the pointer is over the window
+int gPointerX = 0, gPointerY = 0;    // where, in screen pixels (outside 0..639 over the margins)
+
+// The colour a pixel shows: colour number 0 as the background colour.
+uint32_t ShownColour(uint8_t colour) { return kPalette[colour == 0 ? *gHost->bkColour : (colour & 15)]; }
+
+// The user closed the window: the program ends the run.
+[[noreturn]] void CloseRequested() {
+  gHost->closeRequested();
+  std::abort();
+}
 
 // Fills the audio buffer with the square wave, or silence while no tone is on.
 void ToneCallback(void*, Uint8* stream, int length) {
@@ -60,11 +80,26 @@ void ToneCallback(void*, Uint8* stream, int length) {
   }
 }
 
+// Without a sound card the ALSA library writes its errors on standard error, eight lines at
+// the first beep; a run without an audio device must stay silent, so its handler prints nothing.
+// SDL links the library, so it is already loaded when present; nothing is loaded here.
+void SilentAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler != nullptr) setHandler(SilentAlsaHandler);
+  ::dlclose(alsa);  // only drops the reference taken here
+}
+
 // Opens the default audio device for the beep, once, when the first tone is asked for: most runs
 // never beep, and the sound server costs the start a few milliseconds. Without one the run stays silent.
 void OpenAudio() {
   if (gAudioTried) return;
   gAudioTried = true;
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = SampleRate;
@@ -76,27 +111,95 @@ void OpenAudio() {
   gAudio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
 // Where there is no display SDL falls back to its invisible drivers (offscreen, dummy); unless
-// the user named a driver, only those that show a window are tried.
-void AllowOnlyVisibleDrivers() {
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) return;
+// the user named a driver, only those that show a window are tried. An empty SDL_VIDEODRIVER
+// names none. Without DISPLAY the X driver cannot connect, nor Wayland without WAYLAND_DISPLAY
+// and XDG_RUNTIME_DIR (it would only print its complaint); the others (KMSDRM) stay. False when
+// no driver is left to try.
+bool AllowOnlyVisibleDrivers() {
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr && !IsSet("SDL_VIDEODRIVER")) ::unsetenv("SDL_VIDEODRIVER");
+  if (IsSet("SDL_VIDEODRIVER")) return true;
+  bool x11 = IsSet("DISPLAY");
+  bool wayland = IsSet("WAYLAND_DISPLAY") || IsSet("XDG_RUNTIME_DIR");
   std::string list;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     std::string_view name = SDL_GetVideoDriver(i);
     if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if ((name == "x11" && !x11) || (name == "wayland" && !wayland)) continue;
     if (!list.empty()) list += ',';
     list += name;
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, list.empty() ? "x11" : list.c_str());
+  if (list.empty()) return false;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
+  return true;
 }
 
-// The zoom asked for, or for 0 the largest that fits the display's usable area.
+// Why no window could be opened, for "Graphics init error: ", with a hint for scripts.
+std::string VideoStartError() {
+  std::string reason;
+  if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+    reason = "no display found (DISPLAY is not set)";
+  } else if (!IsSet("SDL_VIDEODRIVER") && IsSet("DISPLAY")) {
+    reason = std::string("cannot open the display ") + std::getenv("DISPLAY") + " (" + SDL_GetError() + ")";
+  } else {
+    reason = SDL_GetError();
+  }
+  return reason + "; use --headless for scripts";
+}
+
+// The zoom asked for, or for 0 the largest that fits the display's usable area. A zoom asked for
+// that does not fit is lowered to the largest that does, and says so.
 int ChooseScale(int scale) {
-  if (scale >= 1) return scale < MaxScale ? scale : MaxScale;
+  int asked = scale < MaxScale ? scale : MaxScale;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked >= 1 ? asked : 1;
   int fit = std::min(usable.w / ScreenWidth, usable.h / ScreenHeight);
-  return fit < 1 ? 1 : (fit > MaxScale ? MaxScale : fit);
+  fit = fit < 1 ? 1 : (fit > MaxScale ? MaxScale : fit);
+  if (asked < 1) return fit;
+  if (asked <= fit) return asked;
+  std::fprintf(stderr, "vexaplot: --scale %d does not fit the display (%d x %d); using --scale %d\n", scale,
+               usable.w, usable.h, fit);
+  return fit;
+}
+
+// Sets the window title unless it already reads so.
+void SetTitle(const std::string& title) {
+  if (title == gTitle) return;
+  gTitle = title;
+  SDL_SetWindowTitle(gWindow, title.c_str());
+}
+
+// The title for where the pointer is: the coordinate readout over the graph area, else the
+// plain title. A screenshot notice keeps the title until it runs out.
+void ShowPointerTitle() {
+  if (gNoticeEnd != 0) {
+    if (SDL_GetTicks64() < gNoticeEnd) return;
+    gNoticeEnd = 0;
+  }
+  std::string readout = gPointerInside ? gHost->pointerReadout(gPointerX, gPointerY) : std::string();
+  SetTitle(readout.empty() ? WindowTitle : readout);
+}
+
+// Shows text in the title for TitleNoticeMs.
+void ShowTitleNotice(const std::string& text) {
+  SetTitle(std::string(WindowTitle) + "   " + text);
+  gNoticeEnd = SDL_GetTicks64() + TitleNoticeMs;
+}
+
+// The program's icon: the logo box of the working screen, made at build time.
+void SetIcon() {
+  if (kWindowIconWidth == 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kWindowIconPixels), kWindowIconWidth,
+                                                         kWindowIconHeight, 32, kWindowIconWidth * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(gWindow, icon);
+  SDL_FreeSurface(icon);
 }
 
 SDL_Texture* CreateScreenTexture() {
@@ -138,11 +241,17 @@ void UploadFrame() {
   if (SDL_LockTexture(gTexture, nullptr, &pixels, &pitch) != 0) return;
   for (int y = 0; y < ScreenHeight; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < ScreenWidth; ++x) row[x] = 0xFF000000u | ShownRgb(gFrame[y][x]);
+    for (int x = 0; x < ScreenWidth; ++x) row[x] = 0xFF000000u | ShownColour(gHost->frame[y][x]);
   }
   SDL_UnlockTexture(gTexture);
-  std::memcpy(gShown, gFrame, sizeof gShown);
-  gShownBkColour = gGraphics.bkColour;
+  std::memcpy(gShown, gHost->frame, sizeof gShown);
+  gShownBkColour = *gHost->bkColour;
+}
+
+// What became of an F12 shot: one line on standard error, and the title for a while.
+void ReportShot(const std::string& text) {
+  std::fprintf(stderr, "vexaplot: %s\n", text.c_str());
+  ShowTitleNotice(text);
 }
 
 // Writes the screen to the first free vexaplot-NNN.png of the current directory; never overwrites.
@@ -155,15 +264,22 @@ void TakeNumberedScreenshot() {
     int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
-      std::fprintf(stderr, "vexaplot: cannot write screenshot %s: %s\n", name, std::strerror(errno));
+      ReportShot(std::string("cannot write screenshot ") + name + ": " + std::strerror(errno));
       return;
     }
     ::close(fd);
     std::string error;
-    if (!WriteScreenshot(name, error)) std::fprintf(stderr, "vexaplot: %s\n", error.c_str());
+    if (!gHost->writeScreenshot(name, error)) {
+      ::unlink(name);  // the name claimed above, which holds no picture
+      ReportShot(error);
+      return;
+    }
+    char folder[PATH_MAX];
+    std::string where = ::getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" + name : name;
+    ReportShot("screenshot saved as " + where);
     return;
   }
-  std::fprintf(stderr, "vexaplot: no free screenshot name left in this directory\n");
+  ReportShot("no free screenshot name left in this directory");
 }
 
 void ToggleFullscreen() {
@@ -179,13 +295,13 @@ void ToggleFullscreen() {
 }
 
 void PushTwoCodeKey(int scanCode) {
-  PushKey(0);
-  PushKey(scanCode);
+  gHost->pushKey(0);
+  gHost->pushKey(scanCode);
   ++gKeysPushed;
 }
 
 void PushOneKey(int code) {
-  PushKey(code);
+  gHost->pushKey(code);
   ++gKeysPushed;
 }
 
@@ -222,9 +338,49 @@ bool PushScanKey(const ScanKey (&table)[N], SDL_Keycode key) {
   return false;
 }
 
+// Types the clipboard's text up to its first line break, each character as its key would:
+// the field that reads them refuses what it refuses. Characters without a key code (beyond
+// ASCII, control codes) are skipped, as they are when typed.
+void PasteClipboard() {
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return;
+  for (const char* c = text; *c != '\0' && *c != '\n' && *c != '\r'; ++c) {
+    unsigned char code = static_cast<unsigned char>(*c);
+    if (code == KeyTab || (code >= 32 && code <= 126)) PushOneKey(code);
+  }
+  SDL_free(text);
+}
+
+// Puts the equation line (or the last equation entered) on the clipboard.
+void CopyEquation() {
+  std::string text = gHost->copySource();
+  if (!text.empty()) SDL_SetClipboardText(text.c_str());
+}
+
+// Ctrl with a letter: Ctrl+C copies, Ctrl+V pastes, the others give the codes 1 to 26 of the
+// PC keyboard. False for any other key.
+bool HandleControlKey(const SDL_KeyboardEvent& event) {
+  SDL_Keycode key = event.keysym.sym;
+  if ((event.keysym.mod & KMOD_CTRL) == 0 || (event.keysym.mod & KMOD_ALT) != 0) return false;
+  if (key < SDLK_a || key > SDLK_z) return false;
+  if (key == SDLK_c) {
+    CopyEquation();
+  } else if (key == SDLK_v) {
+    PasteClipboard();
+  } else {
+    PushOneKey(static_cast<int>(key - SDLK_a) + 1);
+  }
+  return true;
+}
+
 // Turns a key press into input codes; characters come from text input instead.
 void HandleKeyDown(const SDL_KeyboardEvent& event) {
   SDL_Keycode key = event.keysym.sym;
+  if (HandleControlKey(event)) return;
+  if (key == SDLK_INSERT && (event.keysym.mod & KMOD_SHIFT) != 0) {
+    PasteClipboard();
+    return;
+  }
   switch (key) {
     case SDLK_F11:
       if (event.repeat == 0) ToggleFullscreen();
@@ -245,8 +401,14 @@ void HandleKeyDown(const SDL_KeyboardEvent& event) {
 
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: WindowCloseRequested();
+    case SDL_QUIT: CloseRequested();
     case SDL_KEYDOWN: HandleKeyDown(event.key); return;
+    case SDL_MOUSEMOTION:
+      gPointerInside = true;
+      gPointerX = event.motion.x;
+      gPointerY = event.motion.y;
+      ShowPointerTitle();
+      return;
     case SDL_TEXTINPUT:
       // Only the printable ASCII characters have a key code; other text is not typeable.
       for (const char* c = event.text.text; *c != '\0'; ++c) {
@@ -256,7 +418,11 @@ void HandleEvent(const SDL_Event& event) {
       return;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: WindowCloseRequested();
+        case SDL_WINDOWEVENT_CLOSE: CloseRequested();
+        case SDL_WINDOWEVENT_LEAVE:
+          gPointerInside = false;
+          ShowPointerTitle();
+          return;
         default:
           if (IsRedrawRequest(event)) RedrawWindow();
           return;
@@ -275,14 +441,29 @@ void HandleEvent(const SDL_Event& event) {
   }
 }
 
+// Waits up to timeoutMs (-1: without a limit) for an event, but not past the end of a title
+// notice, which is then taken down. True when an event came.
+bool WaitForEvent(SDL_Event& event, int timeoutMs) {
+  if (gNoticeEnd != 0) {
+    Uint64 now = SDL_GetTicks64();
+    int toNoticeEnd = now < gNoticeEnd ? static_cast<int>(gNoticeEnd - now) : 0;
+    if (timeoutMs < 0 || toNoticeEnd < timeoutMs) {
+      if (SDL_WaitEventTimeout(&event, toNoticeEnd) != 0) return true;
+      ShowPointerTitle();
+      return false;
+    }
+  }
+  return timeoutMs < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+}
+
 void HandlePendingEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
 }
 
-}  // namespace
+void Shutdown();
 
-bool WindowOpen(int scale, bool fullscreen, std::string& error) {
+bool Open(int scale, bool fullscreen, std::string& error) {
   // Nearest-neighbour scaling, no vsync wait in present, and Ctrl+C in the terminal stays a plain interrupt.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -291,9 +472,8 @@ bool WindowOpen(int scale, bool fullscreen, std::string& error) {
   // of an OpenGL context and presents as fast. The user's own choice of driver still wins.
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  AllowOnlyVisibleDrivers();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+  if (!AllowOnlyVisibleDrivers() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = VideoStartError();
     return false;
   }
   int zoom = ChooseScale(scale);
@@ -309,7 +489,7 @@ bool WindowOpen(int scale, bool fullscreen, std::string& error) {
   if (gRenderer != nullptr) gTexture = CreateScreenTexture();
   if (gTexture == nullptr) {
     error = SDL_GetError();
-    WindowShutdown();
+    Shutdown();
     return false;
   }
   gWindowedWidth = ScreenWidth * zoom;
@@ -319,11 +499,15 @@ bool WindowOpen(int scale, bool fullscreen, std::string& error) {
   SDL_RenderSetLogicalSize(gRenderer, ScreenWidth, ScreenHeight);
   SDL_RenderSetIntegerScale(gRenderer, SDL_TRUE);
   SDL_StartTextInput();
+  gTitle = WindowTitle;
+  gNoticeEnd = 0;
+  gPointerInside = false;
+  SetIcon();
   gShownBkColour = -1;
   return true;
 }
 
-void WindowShutdown() {
+void Shutdown() {
   if (gAudio != 0) SDL_CloseAudioDevice(gAudio);
   gAudio = 0;
   gAudioTried = false;
@@ -340,7 +524,7 @@ void WindowShutdown() {
   // A later WindowOpen finds it initialised and only counts one more user.
 }
 
-void WindowPresent() {
+void Present() {
   if (gTexture == nullptr) return;
   if (!gWindowShown) {
     UploadFrame();
@@ -349,22 +533,26 @@ void WindowPresent() {
     RedrawWindow();
     return;
   }
-  if (gShownBkColour == gGraphics.bkColour && std::memcmp(gShown, gFrame, sizeof gShown) == 0) return;
+  if (gShownBkColour == *gHost->bkColour && std::memcmp(gShown, gHost->frame, sizeof gShown) == 0) return;
   UploadFrame();
   RedrawWindow();
+  // What the screen shows changed, and with it perhaps the plotting window under the pointer.
+  if (gPointerInside) ShowPointerTitle();
 }
 
-void WindowPump(int timeoutMs) {
+void Pump(int timeoutMs) {
   if (gWindow == nullptr) return;
   // A hidden window gets no keys: show it before waiting for any.
-  if (!gWindowShown) WindowPresent();
+  if (!gWindowShown) Present();
   int before = gKeysPushed;
   HandlePendingEvents();
   SDL_Event event;
   if (timeoutMs < 0) {
     // Until a key reaches the queue; a close request ends the run from inside.
     while (gKeysPushed == before) {
-      if (SDL_WaitEvent(&event) == 0) {
+      bool noticeOn = gNoticeEnd != 0;
+      if (!WaitForEvent(event, -1)) {
+        if (noticeOn) continue;  // the notice ran out; go on waiting
         // A broken event queue: give the caller back its loop without spinning hot.
         SDL_Delay(10);
         return;
@@ -378,14 +566,14 @@ void WindowPump(int timeoutMs) {
   for (;;) {
     Uint64 now = SDL_GetTicks64();
     if (now >= deadline) return;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now)) != 0) {
+    if (WaitForEvent(event, static_cast<int>(deadline - now))) {
       HandleEvent(event);
       HandlePendingEvents();
     }
   }
 }
 
-void WindowSound(int hz) {
+void Sound(int hz) {
   if (hz > 0) OpenAudio();
   if (gAudio == 0) return;
   // Up to half the sample rate the square wave still has its two halves.
@@ -393,8 +581,17 @@ void WindowSound(int hz) {
   SDL_PauseAudioDevice(gAudio, hz > 0 ? 0 : 1);
 }
 
-void WindowNoSound() {
+void NoSound() {
   if (gAudio == 0) return;
   gToneHz = 0;
   SDL_PauseAudioDevice(gAudio, 1);
+}
+
+const WindowBackend kBackend = {Open, Shutdown, Present, Pump, Sound, NoSound};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const WindowBackend* VexaplotWindowModule(const WindowHost* host) {
+  gHost = host;
+  return &kBackend;
 }

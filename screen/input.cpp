@@ -5,14 +5,13 @@
 
 #include "expr/tokens.h"
 #include "platform/graphics.h"
+#include "platform/scancodes.h"
 #include "platform/session.h"
 #include "screen/screen.h"
 #include "state/state.h"
 
 namespace {
 
-inline constexpr int kBackspace = 8;
-inline constexpr int kEnter = 13;
 inline constexpr int kCharPitch = 12;      // pixels between characters of the equation line
 inline constexpr int kFileNamePitch = 8;   // pixels between characters of the file-name field
 inline constexpr int kNumberPitch = 9;     // pixels between characters of the number field
@@ -21,6 +20,9 @@ inline constexpr int kCursorRow = 388;     // where its cursor stands
 
 constexpr std::string_view kEquationChars = "()*+-./0123456789ABCEGILNOPQRSTX^";
 constexpr std::string_view kCommandLetters = "ACDEFGHILPQRSTVWZ";
+
+const InputLine* gEditedLine = nullptr;  // the equation line while ReadEquationLine edits it
+InputLine gLastEquation;                 // the last typed line taken as an equation
 
 void DrawCursor(int x, int colour) {
   SetTextStyle(SansSerifFont, HorizDir, 1);
@@ -32,7 +34,7 @@ void DrawCursor(int x, int colour) {
 // a name of the current directory. The extension's point, space, the path separator, control
 // codes and cursor or function keys are refused.
 bool IsFileNameKey(int key) {
-  if (key == kBackspace || key == kEnter) return true;
+  if (key == KeyBackspace || key == KeyEnter) return true;
   if (key < 32 || key == 127 || key > 255) return false;
   return key != ' ' && key != '.' && key != '/';
 }
@@ -77,15 +79,23 @@ char ReadAllowedKey(std::string_view allowed, RefusedKey refused) {
   }
 }
 
+std::string EquationCopyText() {
+  if (gEditedLine != nullptr && !gEditedLine->empty()) return *gEditedLine;
+  return gLastEquation;
+}
+
+void KeepLastEquation(const InputLine& line) { gLastEquation = line; }
+
 InputLine ReadEquationLine(int x) {
   InputLine line;
+  gEditedLine = &line;
   DrawCursor(x, LightGray);
   int previous = 1;
   for (;;) {
     if (previous == 0) ReadKey();  // the second code of a cursor or function key
     int key = ReadKey();
     previous = key;
-    if (key != kBackspace && key != kEnter) {
+    if (key != KeyBackspace && key != KeyEnter) {
       char c = UpperCase(key);
       if (key <= 0 || key > 255 || (!IsEquationChar(c) && !IsCommandLetter(c))) {
         Beep();
@@ -101,7 +111,7 @@ InputLine ReadEquationLine(int x) {
       }
       continue;
     }
-    if (key == kBackspace) {
+    if (key == KeyBackspace) {
       if (!line.empty()) {
         SetFillStyle(SolidFill, Black);
         x -= kCharPitch;
@@ -114,6 +124,7 @@ InputLine ReadEquationLine(int x) {
     }
     break;  // Enter
   }
+  gEditedLine = nullptr;
   InputLength = static_cast<int16_t>(line.size());
   return line;
 }
@@ -130,7 +141,7 @@ std::string ReadFileName(int x, int y) {
       Beep();
       continue;
     }
-    if (key != kBackspace && key != kEnter) {
+    if (key != KeyBackspace && key != KeyEnter) {
       if (static_cast<int>(name.size()) < FileNameLimit) {
         char c = UpperCase(key);
         name += c;
@@ -140,7 +151,7 @@ std::string ReadFileName(int x, int y) {
       }
       continue;
     }
-    if (key == kBackspace) {
+    if (key == KeyBackspace) {
       if (!name.empty()) {
         SetFillStyle(SolidFill, Black);
         x -= kFileNamePitch;
@@ -177,7 +188,7 @@ void ReadNumber(int x, int y, double& value) {
   for (;;) {
     int key = ReadKey();
     bool accepted = key == '-' || key == '.' || (key >= '0' && key <= '9');
-    if (key != kBackspace && key != kEnter && !accepted) {
+    if (key != KeyBackspace && key != KeyEnter && !accepted) {
       Beep();
       if (key == 0) ReadKey();  // the second code, without a second beep
       continue;
@@ -192,7 +203,7 @@ void ReadNumber(int x, int y, double& value) {
       }
       continue;
     }
-    if (key == kBackspace) {
+    if (key == KeyBackspace) {
       if (!text.empty()) {
         SetFillStyle(SolidFill, Black);
         x -= kNumberPitch;

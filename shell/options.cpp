@@ -1,20 +1,27 @@
 // Parsing of the command line into words and options.
 #include "shell/options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <string_view>
 
 const char* const UsageText =
-    "usage: vexaplot [WORD ...] [OPTION ...]\n"
-    "words:   NOTITLE  LOAD:name\n"
+    "usage: vexaplot [WORD ...] [OPTION ...] [-- WORD ...]\n"
+    "words:   NOTITLE  LOAD:name  PATH.VXP\n"
     "options: --headless  --keys TEXT  --keys-file FILE  --screenshot FILE  --trace FILE\n"
     "         --seed N  --scale N  --fullscreen  --eval EQUATION [X ...]\n"
-    "         --print-config FILE  --help  --version\n";
+    "         --print-config FILE  --help  --version\n"
+    "A valued option may also be written OPTION=VALUE; a lone -- ends the options.\n";
 
 namespace {
+
+inline constexpr size_t KeysFileLimit = size_t{16} << 20;  // bytes a --keys-file may hold
+inline constexpr size_t ReadChunk = 64 * 1024;             // bytes asked of read() at a time
 
 bool ParseInteger(const std::string& text, long long low, long long high, long long& value) {
   if (text.empty()) return false;
@@ -26,76 +33,145 @@ bool ParseInteger(const std::string& text, long long low, long long high, long l
   return true;
 }
 
+// Appends the contents of a key file to script: a regular file or a pipe of at most
+// KeysFileLimit bytes. A folder, a larger input or a read failure gives false and a message.
+bool ReadKeysFile(const std::string& path, std::string& script, std::string& error) {
+  std::string prefix = "option --keys-file: " + path + ": ";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = prefix + "cannot read it (" + std::strerror(errno) + ")";
+    return false;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    error = prefix + "is a folder, not a key script";
+    return false;
+  }
+  std::string text;
+  bool ok = true;
+  char chunk[ReadChunk];
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = prefix + "cannot read it (" + std::strerror(errno) + ")";
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    if (text.size() + static_cast<size_t>(got) > KeysFileLimit) {
+      error = prefix + "is larger than 16 MiB";
+      ok = false;
+      break;
+    }
+    text.append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
+  if (ok) script += text;
+  return ok;
+}
+
+// The options: whether each takes a value.
+struct OptionSpec {
+  std::string_view name;
+  bool takesValue;
+};
+inline constexpr OptionSpec kOptions[] = {
+    {"--headless", false}, {"--fullscreen", false}, {"--help", false},         {"--version", false},
+    {"--keys", true},      {"--keys-file", true},   {"--screenshot", true},    {"--trace", true},
+    {"--seed", true},      {"--scale", true},       {"--eval", true},          {"--print-config", true},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) if (spec.name == name) return &spec;
+  return nullptr;
+}
+
+// Applies one option with its value (empty for one that takes none). Gives false and a message
+// for a bad value.
+bool ApplyOption(std::string_view name, const std::string& text, CommandLine& line, std::string& error) {
+  if (name == "--headless") {
+    line.session.headless = true;
+  } else if (name == "--fullscreen") {
+    line.session.fullscreen = true;
+  } else if (name == "--help") {
+    line.kind = RunKind::Help;
+  } else if (name == "--version") {
+    line.kind = RunKind::Version;
+  } else if (name == "--keys") {
+    line.keyScript += text;
+  } else if (name == "--keys-file") {
+    return ReadKeysFile(text, line.keyScript, error);
+  } else if (name == "--screenshot") {
+    line.session.screenshotPath = text;
+  } else if (name == "--trace") {
+    line.session.tracePath = text;
+  } else if (name == "--seed") {
+    long long seed = 0;
+    if (!ParseInteger(text, 0, 1LL << 50, seed)) {
+      error = "option --seed needs a whole number of milliseconds, not " + text;
+      return false;
+    }
+    line.session.haveSeed = true;
+    line.session.seed = seed;
+  } else if (name == "--scale") {
+    long long scale = 0;
+    if (!ParseInteger(text, 1, 8, scale)) {
+      error = "option --scale needs a zoom from 1 to 8, not " + text;
+      return false;
+    }
+    line.session.scale = static_cast<int>(scale);
+  } else if (name == "--eval") {
+    line.evalEquation = text;
+    line.kind = RunKind::Eval;
+  } else if (name == "--print-config") {
+    line.configPath = text;
+    line.kind = RunKind::PrintConfig;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.rfind("--", 0) != 0) {
+    if (optionsEnded || arg.rfind("--", 0) != 0) {
       line.words.push_back(arg);
       continue;
     }
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        error = "option " + arg + " needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    std::string text;
-    if (arg == "--headless") {
-      line.session.headless = true;
-    } else if (arg == "--fullscreen") {
-      line.session.fullscreen = true;
-    } else if (arg == "--help") {
-      line.kind = RunKind::Help;
-    } else if (arg == "--version") {
-      line.kind = RunKind::Version;
-    } else if (arg == "--keys") {
-      if (!value(text)) return false;
-      line.keyScript += text;
-    } else if (arg == "--keys-file") {
-      if (!value(text)) return false;
-      std::ifstream file(text, std::ios::binary);
-      if (!file) {
-        error = "option --keys-file: cannot read " + text;
-        return false;
-      }
-      std::ostringstream contents;
-      contents << file.rdbuf();
-      line.keyScript += contents.str();
-    } else if (arg == "--screenshot") {
-      if (!value(line.session.screenshotPath)) return false;
-    } else if (arg == "--trace") {
-      if (!value(line.session.tracePath)) return false;
-    } else if (arg == "--seed") {
-      long long seed = 0;
-      if (!value(text)) return false;
-      if (!ParseInteger(text, 0, 1LL << 50, seed)) {
-        error = "option --seed needs a whole number of milliseconds, not " + text;
-        return false;
-      }
-      line.session.haveSeed = true;
-      line.session.seed = seed;
-    } else if (arg == "--scale") {
-      long long scale = 0;
-      if (!value(text)) return false;
-      if (!ParseInteger(text, 1, 8, scale)) {
-        error = "option --scale needs a zoom from 1 to 8, not " + text;
-        return false;
-      }
-      line.session.scale = static_cast<int>(scale);
-    } else if (arg == "--eval") {
-      if (!value(line.evalEquation)) return false;
-      line.kind = RunKind::Eval;
-      for (++i; i < argc; ++i) line.evalX.push_back(argv[i]);
-    } else if (arg == "--print-config") {
-      if (!value(line.configPath)) return false;
-      line.kind = RunKind::PrintConfig;
-    } else {
-      error = "unknown option " + arg;
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // --name=value gives the value in the same word.
+    size_t equals = arg.find('=');
+    std::string name = arg.substr(0, equals);
+    const OptionSpec* spec = FindOption(name);
+    if (spec == nullptr) {
+      error = "unknown option " + name;
       return false;
+    }
+    std::string text;
+    if (equals != std::string::npos) {
+      if (!spec->takesValue) {
+        error = "option " + name + " takes no value";
+        return false;
+      }
+      text = arg.substr(equals + 1);
+    } else if (spec->takesValue) {
+      if (i + 1 >= argc) {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      text = argv[++i];
+    }
+    if (!ApplyOption(name, text, line, error)) return false;
+    // The X values follow the equation to the end of the line.
+    if (name == "--eval") {
+      for (++i; i < argc; ++i) line.evalX.push_back(argv[i]);
     }
   }
   return true;

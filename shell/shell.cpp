@@ -1,7 +1,9 @@
 // Start-up, the main loop, the dispatch of commands and equations, Add, and quitting.
 #include "shell/shell.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "buffer/buffer.h"
 #include "config/config.h"
@@ -18,6 +20,13 @@ std::vector<std::string> CommandWords;
 namespace {
 
 inline constexpr size_t LoadNameLimit = 13;  // characters of a name after "LOAD:"
+inline constexpr std::string_view ConfigExtension = ".VXP";  // ends a configuration path word
+
+// Whether a word (in capitals) ends in the configuration files' extension.
+bool IsConfigPathWord(const std::string& word) {
+  return word.size() >= ConfigExtension.size() &&
+         word.compare(word.size() - ConfigExtension.size(), ConfigExtension.size(), ConfigExtension) == 0;
+}
 
 // The terminal side of a confirmed quit or a closed window.
 void LeaveGraphics() {
@@ -29,6 +38,7 @@ void LeaveGraphics() {
 
 // Tokenizes a typed equation line; on a parse error reports it and gives false.
 bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
+  KeepLastEquation(line);
   ParseError = 0;
   TokenizeEquation(line, tokens);
   if (ParseError != 0) {
@@ -40,6 +50,19 @@ bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
   ClearInputText();
   PlotColor = NextPlotColor();
   return true;
+}
+
+// The window title for the pointer over screen pixel (x, y): the world coordinates of that
+// pixel while it is inside the graph area, empty elsewhere.
+std::string CoordinateReadout(int x, int y) {
+  if (x < GraphLeft || x > GraphRight || y < GraphTop || y > GraphBottom) return {};
+  double worldX = ColumnToX(static_cast<int16_t>(x));
+  double worldY = RowToY(static_cast<int16_t>(y));
+  // A value that rounds to zero reads 0.0000, never -0.0000.
+  auto shown = [](double v) { return std::fabs(v) < 0.00005 ? 0.0 : v; };
+  char text[160];
+  std::snprintf(text, sizeof text, "VEXAPLOT   x = %.4f   y = %.4f", shown(worldX), shown(worldY));
+  return text;
 }
 
 }  // namespace
@@ -65,6 +88,7 @@ void StartGraphics() {
   }
   SetGraphMode(2);
   SetCloseHandler(LeaveGraphics);
+  SetCopySource(EquationCopyText);
 }
 
 void StartUp() {
@@ -72,18 +96,24 @@ void StartUp() {
   ClearBuffer();
   bool showTitle = true;
   bool loadConfig = false;
-  std::string loadName;
+  std::string loadPath;
   for (const std::string& rawWord : CommandWords) {
     std::string word = UpperCaseWord(rawWord);
     if (word == "NOTITLE") showTitle = false;
     if (word.rfind("LOAD:", 0) == 0) {
-      // The last LOAD: word that names a readable file wins.
+      // The last LOAD: word (or configuration path) that names a readable file wins.
       std::string name = word.substr(5, LoadNameLimit);
       if (!name.empty() && ConfigFileExists(name)) {
         showTitle = false;
         loadConfig = true;
-        loadName = name;
+        loadPath = ConfigFilePath(name);
       }
+    } else if (IsConfigPathWord(word) && ConfigPathExists(rawWord)) {
+      // A configuration file given by its path, as a file manager passes it; the path is
+      // used as given, not in capitals.
+      showTitle = false;
+      loadConfig = true;
+      loadPath = rawWord;
     }
   }
   if (showTitle) TitleSequence();
@@ -97,9 +127,11 @@ void StartUp() {
   DrawInputBox();
   DrawMessageBox();
   ShowBufferState();
+  // From here on the graph area is on the screen, and the pointer over it reads its coordinates.
+  SetPointerReadout(CoordinateReadout);
   // A named file that turns out not to be a configuration is refused with its message;
   // start-up then goes on as if no file had been named.
-  if (!loadConfig || !TryLoadConfig(loadName)) {
+  if (!loadConfig || !TryLoadConfigPath(loadPath)) {
     SetDefaultScale();
     ShowWelcome();
   }
@@ -197,15 +229,6 @@ bool ConfirmQuit() {
   }
   ClearMessageArea();
   return key == 'Y';
-}
-
-int16_t NextPlotColor() {
-  switch (PlotColor) {
-    case LightMagenta: return LightCyan;
-    case LightCyan: return Yellow;
-    case Yellow: return LightGreen;
-    default: return LightMagenta;
-  }
 }
 
 void WriteClosingNotice() {

@@ -16,6 +16,5 @@ bool IsCommand(const InputLine& line);
 bool IsAddCommand(const InputLine& line);
 void AddWithoutGraphing(InputLine& line);
 bool ConfirmQuit();
-int16_t NextPlotColor();
 // The terminal side of quitting: text colours and the closing notice.
 void WriteClosingNotice();

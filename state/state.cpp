@@ -1,6 +1,8 @@
 // The shared state and its start values.
 #include "state/state.h"
 
+#include "platform/graphics.h"
+
 int16_t PlotColor = 10;
 bool InequalityMode = false;
 uint8_t InequalityType = 0;
@@ -17,4 +19,13 @@ void ResetSharedState() {
   BufferOn = true;
   EquationCount = 0;
   PlotColor = 10;
+}
+
+int16_t NextPlotColor() {
+  switch (PlotColor) {
+    case LightMagenta: return LightCyan;
+    case LightCyan: return Yellow;
+    case Yellow: return LightGreen;
+    default: return LightMagenta;
+  }
 }

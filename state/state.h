@@ -15,3 +15,5 @@ extern int16_t InputLength;     // length of the last line read by the equation 
 
 // Puts the values above to what they are when the program starts.
 void ResetSharedState();
+// The colour after the current PlotColor: LightMagenta, LightCyan, Yellow, LightGreen, again.
+int16_t NextPlotColor();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/expr_helpers.h"
 #include "tests/harness.h"
 
 namespace {
@@ -30,15 +31,18 @@ const Real kFive = {0x83, 0, 0, 0, 0, 0x20};
 const Real kMinusFive = {0x83, 0, 0, 0, 0, 0xA0};
 const Real kTen = {0x84, 0, 0, 0, 0, 0x20};
 const Real kMinusTen = {0x84, 0, 0, 0, 0, 0xA0};
+const Real kMinusEight = {0x84, 0, 0, 0, 0, 0x80};
 const Real kSixteen = {0x85, 0, 0, 0, 0, 0x00};
 const Real kTwenty = {0x85, 0, 0, 0, 0, 0x20};
 const Real kThirtyTwo = {0x86, 0, 0, 0, 0, 0x00};
 const Real kHundredSixtyOne = {0x88, 0, 0, 0, 0, 0x21};
 const Real kThreeHundredTwentyOne = {0x89, 0, 0, 0, 0x80, 0x20};
+const Real kTiny = {0x1D, 0, 0, 0, 0, 0x00};  // 2^-100
+const Real kThreeHundredTwentyOver21 = {0x84, 0xCF, 0xF3, 0x3C, 0xCF, 0x73};  // 15.238..., rounded
 const Real kOddZero = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};  // a zero: exponent byte 0
 
 // Token codes as the file holds them.
-enum : uint8_t { X = 0, Power = 1, Plus = 2, RightParen = 7, Sin = 10, Blank = 23 };
+enum : uint8_t { X = 0, Power = 1, Plus = 2, Times = 4, RightParen = 7, Sin = 10, Negate = 19, Blank = 23 };
 
 struct Token7 {
   std::array<uint8_t, 7> bytes;
@@ -223,6 +227,56 @@ TEST(ConfigBytes, SaveLoadSaveWritesTheSameBytes) {
   EXPECT_EQ(ReadFile(dir + "/B.VXP"), handmade);
 }
 
+TEST(ConfigBytes, TypedEquationsSaveAndLoadBack) {
+  // Lines at the edges of typing, then generated ones: each batch of seven is typed and
+  // saved, loaded and saved again, and must come back byte for byte.
+  std::vector<std::string> lines = {"-05^2", std::string(46, 'X'), "-.5^2", "2PIX", "X^(-1/3)", "12345678901X",
+                                    "-PI^2+X--2", "X*-X^(1/2)", "SQRT(ABS(X))(X)2", "((((((((((X))))))))))",
+                                    "ARCTAN(X)/.000000001", "-1234567890+X"};
+  for (const std::string& line : RandomTypedLines(46, 23, 100000)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 35u);
+  for (size_t first = 0; first < lines.size(); first += 7) {
+    std::string keys = " ";
+    for (size_t i = first; i < first + 7; ++i) keys += lines[i] + "\n";
+    RunResult typed = RunVexaplot({"NOTITLE"}, keys + "G\nA\n ");
+    ASSERT_TRUE(typed.HasTrace(kSaved)) << lines[first];
+    ASSERT_EQ(ReadFile(typed.dir + "/A.VXP").at(kCountOffset), 7) << lines[first];  // all seven were taken
+    RunResult again = RunVexaplot({"LOAD:A"}, " G\nB\n ", true, typed.dir);
+    std::string batch = lines[first];
+    for (size_t i = first + 1; i < first + 7; ++i) batch += "  " + lines[i];
+    EXPECT_TRUE(again.HasTrace(kLoaded)) << batch;
+    EXPECT_EQ(ReadFile(typed.dir + "/B.VXP"), ReadFile(typed.dir + "/A.VXP")) << batch;
+  }
+}
+
+TEST(ConfigBytes, WindowsSetRangeCanSetLoadBack) {
+  // Each window is set with R and saved, then loaded and saved again: the default one, the
+  // widest, one unit and less, fractions, and widths that are whole only after rounding.
+  const char* const windows[] = {
+      "-160\n160\n-160\n160\n", "0\n1\n-.5\n.5\n",       "0\n.0001\n0\n1.5\n", "-10.5\n10\n-2.5\n8\n",
+      ".1\n.3\n-.7\n2.3\n",     "3\n3.001\n-160\n-159\n", "-5\n5\n-20\n20\n",  "-.333\n2.667\n.1\n1.1\n",
+      "159.9\n160\n-1.1\n-.1\n",
+  };
+  std::string keys = " G\nW0\n ", reload = " L\nW0\n G\nV0\n ";
+  int count = 1;
+  for (const char* window : windows) {
+    std::string name = std::to_string(count++);
+    keys += std::string("R\nY") + window + "G\nW" + name + "\n ";
+    reload += "L\nW" + name + "\n G\nV" + name + "\n ";
+  }
+  RunResult set = RunVexaplot({"NOTITLE"}, keys);
+  ASSERT_EQ(set.TraceWith(kSaved).size(), static_cast<size_t>(count));
+  RunResult again = RunVexaplot({"NOTITLE"}, reload, true, set.dir);
+  EXPECT_EQ(again.TraceWith(kLoaded).size(), static_cast<size_t>(count));
+  const Bytes defaults = Record().bytes;
+  for (int k = 0; k < count; ++k) {
+    Bytes saved = ReadFile(set.dir + "/W" + std::to_string(k) + ".VXP");
+    ASSERT_EQ(saved.size(), kRecordSize) << k;
+    EXPECT_EQ(ReadFile(set.dir + "/V" + std::to_string(k) + ".VXP"), saved) << k;
+    EXPECT_EQ(saved == defaults, k == 0) << k;  // every R took its window
+  }
+}
+
 TEST(ConfigBytes, BytesAfterTheRecordAreIgnored) {
   const Bytes handmade = Handmade().bytes;
   Bytes longer = handmade;
@@ -300,6 +354,48 @@ TEST(ConfigLoad, RefusedFileAtStartUpFallsBackToTheDefaultWindow) {
   EXPECT_EQ(LastPanel(run), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
 }
 
+// A configuration given by its path (as a file manager passes it) loads as LOAD: does.
+TEST(ConfigLoad, OpeningByPath) {
+  const Bytes handmade = Handmade().bytes;
+  Bytes shortFile = handmade;
+  shortFile.resize(100);
+  std::string dir = DirWith({{"parab.vxp", handmade}, {"Mixed.VxP", handmade}, {"short.vxp", shortFile},
+                             {"H.VXP", handmade}, {"H.TXT", handmade}});
+  std::filesystem::create_directory(dir + "/sub");
+  std::filesystem::copy_file(dir + "/parab.vxp", dir + "/sub/in sub.VXP");
+  struct Case {
+    std::vector<std::string> words;
+    bool loads;
+  };
+  const Case cases[] = {
+      {{"parab.vxp"}, true},                    // relative, lower-case extension
+      {{dir + "/Mixed.VxP"}, true},             // absolute, any case
+      {{"sub/in sub.VXP"}, true},               // the path is used as given
+      {{"./sub/../parab.vxp"}, true},
+      {{"missing.vxp"}, false},                 // no such file: the word is ignored
+      {{"H.TXT"}, false},                       // other extensions are ignored words
+      {{"H"}, false},
+      {{"PARAB.VXP"}, false},                   // the path is not put in capitals
+      {{"missing.vxp", "LOAD:H"}, true},
+      {{"LOAD:MISSING", "parab.vxp"}, true},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunVexaplot(c.words, " ", true, dir);
+    std::string what = c.words.back();
+    EXPECT_EQ(run.exitCode, 0) << what;
+    EXPECT_EQ(run.HasTrace(kLoaded), c.loads) << what;
+    EXPECT_EQ(ShowsText(run, "presents"), !c.loads) << what;
+    EXPECT_EQ(run.Pixel(165, 60), c.loads ? 7 : 9) << what;
+  }
+  // A damaged file gets the load's message, then the program goes on with the default window.
+  RunResult damaged = RunVexaplot({dir + "/short.vxp"}, "  X\n", true, dir);
+  EXPECT_EQ(damaged.exitCode, 0);
+  EXPECT_TRUE(damaged.HasTrace(ErrorLine("File is shorter than 4966 bytes")));
+  EXPECT_FALSE(damaged.HasTrace(kLoaded));
+  EXPECT_EQ(damaged.Pixel(165, 60), 9);
+  EXPECT_EQ(LastPanel(damaged), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
+}
+
 // Each refused file leaves the buffer, the count, the window, the panel and the graph as
 // they were, with its own message.
 TEST(ConfigLoad, RefusedFilesChangeNothing) {
@@ -335,12 +431,32 @@ TEST(ConfigLoad, RefusedFilesChangeNothing) {
   add("token after the end", kFirst, [](Record& r) { Record::Put(r.Slot(1) + 3 + 7 * 5, Op(X)); });
   add("dangling operator", kFirst, [](Record& r) { r.Function(1, 14, {Op(X), Op(Plus)}); });
   add("empty list in use", kFirst, [](Record& r) { r.Function(1, 14, {}); });
+  // Lists that pass the validator but that no typed line gives.
+  add("two numbers side by side", kFirst, [](Record& r) { r.Function(1, 14, {Num(kMinusEight), Num(kFive), Op(Plus), Op(X)}); });
+  add("a unary minus before a plus", kFirst, [](Record& r) { r.Function(1, 14, {Op(Negate), Num(kFive), Op(Plus), Op(X)}); });
+  add("93 tokens", kFirst, [](Record& r) {
+    std::vector<Token7> tokens;
+    for (int j = 0; j < 47; ++j) tokens.insert(tokens.end(), {Op(X), Op(Times)});
+    tokens.pop_back();
+    r.Function(1, 14, tokens);
+  });
+  add("longer than a typed line", kSecond, [](Record& r) {
+    std::vector<Token7> tokens(10, Op(Sin));  // SIN(SIN(...(X)...)): 51 characters
+    tokens.push_back(Op(X));
+    tokens.insert(tokens.end(), 10, Op(RightParen));
+    r.Function(2, 14, tokens);
+  });
   add("XMax 161", kRange, [](Record& r) { r.SetReal(kWindowOffset + 24, kHundredSixtyOne); });
   add("XMin equals XMax", kRange, [](Record& r) { r.SetReal(kWindowOffset + 30, kTwenty); });
   add("YMin above YMax", kRange, [](Record& r) { r.SetReal(kWindowOffset + 18, kTen); });
   add("XScale 0.5", kRange, [](Record& r) { r.SetReal(kWindowOffset, kHalf); });
   add("XScale 0", kRange, [](Record& r) { r.SetReal(kWindowOffset, kZero); });
   add("YScale 321", kRange, [](Record& r) { r.SetReal(kWindowOffset + 6, kThreeHundredTwentyOne); });
+  // Scales that Set Range would not compute for the bounds beside them.
+  add("XMax 2^-100 with XScale 16", kRange, [](Record& r) { r.SetReal(kWindowOffset + 24, kTiny); });
+  add("YScale 16 for a window 10 high", kRange, [](Record& r) { r.SetReal(kWindowOffset + 6, kSixteen); });
+  add("XScale 32 for a window 20 wide", kRange, [](Record& r) { r.SetReal(kWindowOffset, kThirtyTwo); });
+  add("XScale 320/21 for a window 20 wide", kRange, [](Record& r) { r.SetReal(kWindowOffset, kThreeHundredTwentyOver21); });
 
   // A different good state on screen first, so that a load of the refused file would show.
   Record start;
@@ -516,8 +632,8 @@ TEST(ConfigCommands, ReplaceQuestionComesWheneverTheNameIsTaken) {
 
 TEST(PrintConfig, WindowThenEachEntryAsDisplayShowsIt) {
   Record r = Handmade();
-  std::vector<Token7> tokens;  // X+X+...: longer than the panel's 30 and the Z line's 75
-  for (int j = 0; j < 40; ++j) tokens.insert(tokens.end(), {Op(X), Op(Plus)});
+  std::vector<Token7> tokens;  // X*X*...: 46 typed X, longer than the panel's 30 and the Z line's 75
+  for (int j = 0; j < 46; ++j) tokens.insert(tokens.end(), {Op(X), Op(Times)});
   tokens.pop_back();
   r.Function(3, 13, tokens, 1);
   r.Count(3);
@@ -525,7 +641,7 @@ TEST(PrintConfig, WindowThenEachEntryAsDisplayShowsIt) {
   RunResult run = RunVexaplot({"--print-config", dir + "/H.VXP"}, "", false);
   EXPECT_EQ(run.exitCode, 0);
   std::string longText = "X";
-  for (int j = 1; j < 40; ++j) longText += "+X";
+  for (int j = 1; j < 46; ++j) longText += "*X";
   EXPECT_EQ(run.out, "XMin 0\nXMax 20\nYMin -5\nYMax 5\nXScale 16\nYScale 32\n1 Y=X^2\n2 X≥5\n3 Y≤" + longText + "\n");
   EXPECT_EQ(run.err, "");
 }
@@ -535,13 +651,19 @@ TEST(PrintConfig, RefusedFilesGetOneLineAndExitOne) {
   bad.Count(9);
   Bytes cut = Handmade().bytes;
   cut.resize(10);
-  std::string dir = DirWith({{"BAD.VXP", bad.bytes}, {"CUT.VXP", cut}});
+  Record sideBySide = Handmade();  // the panel would show Y=-85+X
+  sideBySide.Function(2, 14, {Num(kMinusEight), Num(kFive), Op(Plus), Op(X)});
+  Record tiny = Handmade();        // 0 to 2^-100 with XScale 16
+  tiny.SetReal(kWindowOffset + 24, kTiny);
+  std::string dir = DirWith({{"BAD.VXP", bad.bytes}, {"CUT.VXP", cut}, {"SIDE.VXP", sideBySide.bytes}, {"TINY.VXP", tiny.bytes}});
   struct Case {
     std::string file, message;
   };
   const Case cases[] = {
       {"BAD.VXP", "File holds a bad equation count"},
       {"CUT.VXP", "File is shorter than 4966 bytes"},
+      {"SIDE.VXP", "Equation #2 in the file is damaged"},
+      {"TINY.VXP", "File holds a bad plotting range"},
       {"NONE.VXP", "File cannot be read (No such file or directory)"},
       {"", "File cannot be read (Is a directory)"},
       {"PIPE.VXP", "File cannot be read (not a plain file)"},  // and no wait for a writer

@@ -134,28 +134,12 @@ TEST(Evaluator, WorksInPlaceLeavingOneNumberAndABlankTail) {
   }
 }
 
-// The plotters' copy: only the used part, into a list whose tail stays blank.
-TEST(Evaluator, UsedPartCopiesGiveTheSameValuesAsWholeCopies) {
+// A batch over X values that repeat gives each of them what one reduction gives.
+TEST(Evaluator, BatchesGiveTheValuesOfSingleReductions) {
+  const double xs[] = {0.0, 1.0, -8.0, 0.0, 2.5, -1.0};
   for (const char* line : {"1/X+SIN(X)", "X^(1/3)^(1/3)", "-X^2^2", "LN(X)*X", "2^-X^2"}) {
-    TokenList stored = TypeLine(line);
-    TokenList work;
-    InitTokenList(work);
-    for (double x : {0.0, 1.0, -8.0, 0.0, 2.5, -1.0}) {
-      CopyForEvaluation(stored, CountTokens(stored), work);
-      EvalError = false;
-      EvaluateEquation(work, x);
-      bool undefined = EvalError;
-      TokenList whole = stored;
-      EvalError = false;
-      EvaluateEquation(whole, x);
-      ASSERT_EQ(undefined, EvalError) << line << " at " << x;
-      if (!undefined) {
-        EXPECT_EQ(TokenNumber(work.At[0]), TokenNumber(whole.At[0])) << line << " at " << x;
-      }
-      for (int i = CountTokens(stored) + 1; i < TokenListSize; ++i) {
-        ASSERT_TRUE(IsOperatorToken(work.At[i], tkBlank)) << line;
-      }
-    }
+    std::string detail;
+    EXPECT_TRUE(BatchAgreesWithReduction(TypeLine(line), xs, 6, detail)) << line << ": " << detail;
   }
 }
 

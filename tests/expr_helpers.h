@@ -1,13 +1,17 @@
 // Helpers for the engine's tests: typing a line into the tokenizer, describing a token list,
-// evaluating a typed line at one X, the memo against the step-by-step reduction.
+// evaluating a typed line at one X, the batch against the step-by-step reduction.
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "expr/tape.h"
 #include "expr/tokens.h"
@@ -20,6 +24,26 @@ inline TokenList TypeLine(std::string_view line) {
   ParseError = 0;
   TokenizeEquation(line, list);
   return list;
+}
+
+// Lines of up to 46 characters that tokenize and validate, joined at random (from seed) from
+// pieces that meet every rule of the tokenizer: signs in all places, numbers of every length,
+// PI, names, implied products. Gives count lines, or fewer when tries run out.
+inline std::vector<std::string> RandomTypedLines(unsigned seed, size_t count, int tries) {
+  static constexpr const char* kPieces[] = {
+      "X", "X", "-", "-", "+", "*", "/", "^", "(", "(", ")", ")", "2", "0", ".", "5.", "12", "1234567890", "3.25",
+      ".125", "PI", "SIN(", "SQRT(", "ARCTAN(", "LN(", "ABS(", "^(1/3)", "-PI", "-7^", "-.5^"};
+  std::mt19937 random(seed);
+  std::vector<std::string> lines;
+  for (int round = 0; round < tries && lines.size() < count; ++round) {
+    std::string typed;
+    size_t target = 1 + random() % 46;
+    while (typed.size() < target) typed += kPieces[random() % std::size(kPieces)];
+    typed.resize(std::min<size_t>(typed.size(), 46));
+    TypeLine(typed);
+    if (ParseError == 0) lines.push_back(typed);
+  }
+  return lines;
 }
 
 // A token as the test tables write it: numbers as %.12g (pi for PiValue), tkNegate as
@@ -63,20 +87,41 @@ inline Real48 Bytes48(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4
   return Real48{{b0, b1, b2, b3, b4, b5}};
 }
 
-// Evaluates list at x through the memo, copied into work as the plotters copy it, and a copy
-// of it by the step-by-step reduction. True when both agree: the same EvalError and, on a
-// value, the same seven bytes of token 1; otherwise detail says how they differ.
-inline bool MemoAgreesWithReduction(const TokenList& list, TokenList& work, double x, std::string& detail) {
-  CopyForEvaluation(list, CountTokens(list), work);
-  EvalError = false;
-  EvaluateEquation(work, x);
-  bool memoUndefined = EvalError;
-  TokenList reduced = list;
-  EvalError = false;
-  ReduceInPlace(reduced, x);
-  if (memoUndefined == EvalError && (memoUndefined || std::memcmp(&work.At[0], &reduced.At[0], sizeof(Token)) == 0))
-    return true;
-  detail = DescribeList(list) + " at " + std::to_string(x) + ": memo " + (memoUndefined ? "undefined" : DescribeList(work)) +
-           ", reduction " + (EvalError ? "undefined" : DescribeList(reduced));
-  return false;
+// Evaluates list at xs[0..count-1] in one batch, with the wide vector steps and with the
+// generic ones, and at each X by the step-by-step reduction of a copy. True when all agree:
+// the same defined flags as EvalError gives and, where defined, the same bits of the value
+// as token 1 holds; the list itself and EvalError unchanged. Otherwise detail says how.
+inline bool BatchAgreesWithReduction(const TokenList& list, const double* xs, int count, std::string& detail) {
+  double values[2][BatchLimit];
+  bool defined[2][BatchLimit];
+  TokenList before = list;
+  for (int wide = 0; wide < 2; ++wide) {
+    SelectWideSteps(wide == 1);
+    bool error = wide == 1;  // the batch leaves either state alone
+    EvalError = error;
+    EvaluateBatch(list, xs, count, values[wide], defined[wide]);
+    if (EvalError != error || std::memcmp(&before, &list, sizeof list) != 0) {
+      detail = DescribeList(list) + ": the batch changed EvalError or the list";
+      SelectWideSteps(true);
+      return false;
+    }
+  }
+  SelectWideSteps(true);
+  for (int i = 0; i < count; ++i) {
+    TokenList reduced = list;
+    EvalError = false;
+    EvaluateEquation(reduced, xs[i]);
+    double expected = EvalError ? 0.0 : TokenNumber(reduced.At[0]);
+    for (int wide = 0; wide < 2; ++wide) {
+      if (defined[wide][i] == !EvalError &&
+          (EvalError || std::bit_cast<uint64_t>(values[wide][i]) == std::bit_cast<uint64_t>(expected)))
+        continue;
+      char text[160];
+      std::snprintf(text, sizeof text, " at %.17g: %s batch %s %.17g, reduction %s %.17g", xs[i], wide ? "wide" : "generic",
+                    defined[wide][i] ? "defined" : "undefined", values[wide][i], EvalError ? "undefined" : "defined", expected);
+      detail = DescribeList(list) + text;
+      return false;
+    }
+  }
+  return true;
 }

@@ -248,41 +248,25 @@ TEST(EvaluatorAgainstReference, LongestLines) {
   }
 }
 
-// --- The memo: replayed tapes against the step-by-step reduction, bit for bit. ---
+// --- The batch against the step-by-step reduction, bit for bit. ---
 
 namespace {
 
 // X values of every kind: ordinary, zero, both signs, where functions and divisions fail,
 // near and beyond the ends of the Real48 range (beyond them X itself has no value).
-const double kReplayXs[] = {0, 1, -1, 2, -2, 0.5, -0.5, 3, -3, 8, -8, 3.75, -10, 10, 9.9375, 1.5707963267948966,
-                            3.14159265358, -3.14159265358, 1e-20, -1e-20, 1e20, -1e20, 1e38, -1.7e38, 1e39, -1e39,
-                            2.9e-39, 1e-40, 88.5, -100, 0.3333333333, 1e6, -1e-6, 7, 100, 0.1};
+const double kBatchXs[] = {0, 1, -1, 2, -2, 0.5, -0.5, 3, -3, 8, -8, 3.75, -10, 10, 9.9375, 1.5707963267948966,
+                           3.14159265358, -3.14159265358, 1e-20, -1e-20, 1e20, -1e20, 1e38, -1.7e38, 1e39, -1e39,
+                           2.9e-39, 1e-40, 88.5, -100, 0.3333333333, 1e6, -1e-6, 7, 100, 0.1, NAN, INFINITY};
 
-// Evaluates stored at every X through the memo (the first call records, the others
-// replay) and by the reduction itself: they agree, and a value leaves one number followed
-// by tkBlank.
-bool ReplaysMatchTheReduction(const TokenList& stored, const std::string& line, std::string& detail) {
-  TokenList work;
-  InitTokenList(work);
-  int count = CountTokens(stored);
-  for (double x : kReplayXs) {
-    if (!MemoAgreesWithReduction(stored, work, x, detail)) {
-      detail = line + ": " + detail;
-      return false;
-    }
-    bool shape = EvalError || CountTokens(work) == 1;
-    for (int i = count; i < TokenListSize; ++i) shape = shape && IsOperatorToken(work.At[i], tkBlank);
-    if (!shape) {
-      detail = line + " at " + std::to_string(x) + " leaves " + DescribeList(work);
-      return false;
-    }
-  }
-  return true;
+bool BatchMatchesTheReduction(const TokenList& stored, const std::string& line, std::string& detail) {
+  if (BatchAgreesWithReduction(stored, kBatchXs, static_cast<int>(std::size(kBatchXs)), detail)) return true;
+  detail = line + ": " + detail;
+  return false;
 }
 
 }  // namespace
 
-TEST(MemoAgainstReduction, GeneratedLinesReplayBitForBitAtEveryX) {
+TEST(BatchAgainstReduction, GeneratedLinesBitForBitAtEveryX) {
   LineMaker maker{std::mt19937(11)};
   for (int n = 0; n < 20000; ++n) {
     std::string line = maker.Expression(0);
@@ -290,13 +274,12 @@ TEST(MemoAgainstReduction, GeneratedLinesReplayBitForBitAtEveryX) {
     TokenList stored = TypeLine(line);
     if (ParseError != 0) continue;
     std::string detail;
-    ASSERT_TRUE(ReplaysMatchTheReduction(stored, line, detail)) << detail;
+    ASSERT_TRUE(BatchMatchesTheReduction(stored, line, detail)) << detail;
   }
 }
 
-// Lines taken in turn, more of them than the memo holds, so tapes are replaced and found
-// again among others: each column still the reduction's.
-TEST(MemoAgainstReduction, LinesInTurnAmongMoreThanTheMemoHolds) {
+// Lines taken in turn and again: a batch keeps nothing of the list before it.
+TEST(BatchAgainstReduction, LinesInTurnAndAgain) {
   LineMaker maker{std::mt19937(12)};
   std::vector<std::string> lines;
   std::vector<TokenList> stored;
@@ -308,19 +291,30 @@ TEST(MemoAgainstReduction, LinesInTurnAmongMoreThanTheMemoHolds) {
     lines.push_back(line);
     stored.push_back(list);
   }
-  TokenList work;
-  InitTokenList(work);
-  for (size_t window : {size_t{3}, size_t{8}, size_t{9}, size_t{11}}) {
-    for (double x : kReplayXs) {
-      for (size_t i = 0; i < window; ++i) {
-        std::string detail;
-        ASSERT_TRUE(MemoAgreesWithReduction(stored[i], work, x, detail)) << lines[i] << " among " << window << ": " << detail;
-      }
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string detail;
+      ASSERT_TRUE(BatchMatchesTheReduction(stored[i], lines[i], detail)) << detail;
     }
   }
 }
 
-TEST(MemoAgainstReduction, LongestLinesAndDecidedReadings) {
+// A batch of all 321 columns of a window, as the plotters hand it over, and batches of
+// fewer X.
+TEST(BatchAgainstReduction, AWholeCurveAndShorterBatches) {
+  double xs[BatchLimit];
+  for (int c = 0; c < BatchLimit; ++c) xs[c] = -10 + c * (20.0 / 320);
+  for (const char* line : {"2X^2-SIN(X)", "X^(1/3)+SIN(X)", "1/X", "LN(X)*X^-3", "TAN(X)-X^(X/2+1)", "5"}) {
+    TokenList stored = TypeLine(line);
+    ASSERT_EQ(ParseError, 0) << line;
+    for (int count : {BatchLimit, 1, 0, 17}) {
+      std::string detail;
+      EXPECT_TRUE(BatchAgreesWithReduction(stored, xs, count, detail)) << line << " over " << count << ": " << detail;
+    }
+  }
+}
+
+TEST(BatchAgainstReduction, LongestLinesAndDecidedReadings) {
   for (const std::string& line :
        {std::string(46, 'X'), std::string("X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X^X"),
         std::string("1-X+X-X+X-X+X-X+X-X+X-X+X-X+X-X+X-X+X-X+X-X+X"), std::string("(((((((((((((((((((((X)))))))))))))))))))))"),
@@ -329,10 +323,11 @@ TEST(MemoAgainstReduction, LongestLinesAndDecidedReadings) {
         std::string("X*SIN()"), std::string("SIN(X)+X^(1/3)"), std::string("X^(X/2)"), std::string("-X^(1/3)"),
         std::string("X^(-1/3)"), std::string("X^(1/0)"), std::string("0^0+X"), std::string("X/(X-X)"),
         std::string("-(-(-(X)))"), std::string("X^0"), std::string("X^-8"), std::string("X^9"), std::string("(-X)^7"),
-        std::string("X^-(1)"), std::string("-PI^2"), std::string("2+3*4"), std::string("EXP(X)^8")}) {
+        std::string("X^-(1)"), std::string("-PI^2"), std::string("2+3*4"), std::string("EXP(X)^8"),
+        std::string("X^2"), std::string("X^8*X^-7"), std::string("-X^3/X^-1"), std::string("1/(X*X*X*X*X*X*X*X)")}) {
     TokenList stored = TypeLine(line);
     ASSERT_EQ(ParseError, 0) << line;
     std::string detail;
-    EXPECT_TRUE(ReplaysMatchTheReduction(stored, line, detail)) << detail;
+    EXPECT_TRUE(BatchMatchesTheReduction(stored, line, detail)) << detail;
   }
 }

@@ -17,17 +17,17 @@ extern char** environ;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+}  // namespace
+
+std::string ReadFileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream s;
   s << file.rdbuf();
   return s.str();
 }
-
-constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-}  // namespace
 
 std::string MakeTempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -116,9 +116,9 @@ RunResult RunVexaplot(const std::vector<std::string>& args, const std::string& k
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  std::istringstream trace(ReadFile(result.dir + "/trace.txt"));
+  result.out = ReadFileText(outPath);
+  result.err = ReadFileText(errPath);
+  std::istringstream trace(ReadFileText(result.dir + "/trace.txt"));
   for (std::string line; std::getline(trace, line);) result.trace.push_back(line);
   if (headless) result.screen = ReadPngColours(result.dir + "/screen.png");
   return result;

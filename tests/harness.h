@@ -24,6 +24,9 @@ struct RunResult {
 RunResult RunVexaplot(const std::vector<std::string>& args, const std::string& keys = "", bool headless = true,
                       const std::string& dir = "");
 
+// The whole contents of a file; empty when it cannot be read.
+std::string ReadFileText(const std::string& path);
+
 // A fresh empty directory under the test temp area.
 std::string MakeTempDir();
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The installed data: the manual page renders cleanly and documents what the program accepts,
-# and the menu entry is valid.   bash tests/install_data_test.sh path/to/vexaplot
+# The installed data: the manual page renders cleanly and documents what the program accepts;
+# the menu entry, the metainfo and the MIME type are valid and name the same file type.   bash tests/install_data_test.sh path/to/vexaplot
 set -euo pipefail
 program="$1"
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
@@ -62,8 +62,24 @@ grep -q "^\.TH VEXAPLOT 1 .*\"$version\"" "$page" || fail "the page's heading do
 
 # The menu entry is valid and starts the program in its window.
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
-grep -q '^Exec=vexaplot$' "$entry" || fail "the menu entry does not start vexaplot"
+grep -q '^Exec=vexaplot %f$' "$entry" || fail "the menu entry does not start vexaplot with the file it opens"
 grep -q '^Categories=Education;Math;$' "$entry" || fail "the menu entry is not under Education and Math"
 
+
+# The metainfo validates, launches the menu entry; the three files name one MIME type, whose
+# globs are both spellings of the extension.
+metainfo="$source_dir/data/vexaplot.metainfo.xml"
+mime="$source_dir/data/vexaplot-mime.xml"
+appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli rejects $metainfo"
+grep -q '<launchable type="desktop-id">vexaplot.desktop</launchable>' "$metainfo" ||
+  fail "the metainfo does not launch vexaplot.desktop"
+type="$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime")"
+[ -n "$type" ] || fail "$mime names no MIME type"
+grep -qx "MimeType=$type;" "$entry" || fail "the menu entry does not open $type"
+grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "the metainfo does not provide $type"
+for glob in '*.VXP' '*.vxp'; do
+  grep -qF "<glob pattern=\"$glob\"" "$mime" || fail "the MIME type lacks the glob $glob"
+done
+
 [ "$failures" -eq 0 ] || exit 1
-echo "manual page and menu entry: all checks passed"
+echo "manual page, menu entry, metainfo and MIME type: all checks passed"

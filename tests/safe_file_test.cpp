@@ -7,20 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/safe_file.h"
 #include "tests/harness.h"
 
 namespace {
-
-std::string Contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream s;
-  s << file.rdbuf();
-  return s.str();
-}
 
 std::string Listing(const std::string& dir) {
   std::string names;
@@ -46,7 +38,7 @@ TEST(SafeFile, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsTheProcess) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << ", status " << status;
-    EXPECT_EQ(Contents(target), "old") << strsignal(signal);
+    EXPECT_EQ(ReadFileText(target), "old") << strsignal(signal);
     EXPECT_EQ(Listing(dir), "TARGET.VXP ") << strsignal(signal);
   }
 }
@@ -61,6 +53,6 @@ TEST(SafeFile, TheHandlersAreOnlyThereWhileAFileIsWritten) {
   sigaction(SIGHUP, nullptr, &seen);
   EXPECT_EQ(seen.sa_handler, SIG_IGN);
   sigaction(SIGHUP, &saved, nullptr);
-  EXPECT_EQ(Contents(dir + "/DONE"), "complete");
+  EXPECT_EQ(ReadFileText(dir + "/DONE"), "complete");
   EXPECT_EQ(Listing(dir), "DONE ");
 }

@@ -40,6 +40,7 @@ TEST(KeyWaits, ATwoCodeKeyLeavesNothingQueuedAndOnlyQuestionsBeep) {
       {"inactive buffer", false, " T\nA\n", "{DEL}", "", 0},
       {"help page", false, " H\nCA", "{DEL}", "", 0},
       {"help start-up page", false, " H\nMM", "{DEL}", "", 0},
+      {"help messages page", false, " H\nFMR", "{DEL}", "", 0},
       {"redraw, empty buffer", false, " W\n", "{DEL}", "", 0},
       {"solve, one equation", false, " S\n", "{DEL}", "", 0},
       {"solve, an equality", false, " X\nX^2\nS\n", "{DEL}", "", 0},

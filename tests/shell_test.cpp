@@ -1,6 +1,8 @@
 // The main loop's classification of lines, quitting, the colour cycle and the command line.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "shell/shell.h"
 #include "state/state.h"
 #include "tests/harness.h"
@@ -81,4 +83,80 @@ TEST(CommandLine, HelpAndVersion) {
   RunResult version = RunVexaplot({"--version"}, "", false);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_NE(version.out.find("vexaplot 2.0"), std::string::npos);
+}
+
+// Both spellings of a valued option give the same run: --name VALUE and --name=VALUE.
+TEST(CommandLine, NameEqualsValueFormForEachValuedOption) {
+  std::string dir = MakeTempDir();
+  std::ofstream(dir + "/keys.txt") << " x^2\nG\nPARAB\n ";
+  RunResult saved = RunVexaplot({"NOTITLE", "--keys-file", dir + "/keys.txt"}, "", true, dir);
+  ASSERT_EQ(saved.exitCode, 0);
+  struct Case {
+    std::vector<std::string> before;  // the arguments before the option
+    std::string option, value;
+  };
+  const std::string trace = dir + "/trace.txt";
+  const Case cases[] = {
+      {{"NOTITLE", "--headless", "--trace", trace}, "--keys", " x^2-4\n"},
+      {{"NOTITLE", "--headless", "--trace", trace}, "--keys-file", dir + "/keys.txt"},
+      {{"NOTITLE", "--headless", "--keys", " x\n"}, "--trace", trace},
+      {{"NOTITLE", "--headless", "--keys", " x\n", "--trace", trace}, "--screenshot", dir + "/s.png"},
+      {{"--headless", "--keys", " ", "--trace", trace}, "--seed", "123456"},
+      {{"NOTITLE", "--headless", "--keys", " ", "--trace", trace}, "--scale", "3"},
+      {{}, "--eval", "x^2"},
+      {{}, "--print-config", dir + "/PARAB.VXP"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> split = c.before, joined = c.before;
+    split.insert(split.end(), {c.option, c.value});
+    joined.push_back(c.option + "=" + c.value);
+    if (c.option == "--eval") split.push_back("3"), joined.push_back("3");
+    std::remove((dir + "/s.png").c_str());
+    RunResult a = RunVexaplot(split, "", false, dir);
+    std::vector<uint8_t> screenA = ReadPngColours(dir + "/s.png");
+    std::remove((dir + "/s.png").c_str());
+    RunResult b = RunVexaplot(joined, "", false, dir);
+    std::vector<uint8_t> screenB = ReadPngColours(dir + "/s.png");
+    EXPECT_EQ(a.exitCode, 0) << c.option << ": " << a.err;
+    EXPECT_EQ(b.exitCode, 0) << c.option << ": " << b.err;
+    EXPECT_EQ(a.out, b.out) << c.option;
+    EXPECT_EQ(a.trace, b.trace) << c.option;
+    EXPECT_EQ(screenA, screenB) << c.option;
+  }
+  EXPECT_EQ(RunVexaplot({"--eval=x^2", "3"}, "", false).out, "3\t9\n");
+  RunResult config = RunVexaplot({"--print-config=" + dir + "/PARAB.VXP"}, "", false);
+  EXPECT_NE(config.out.find("1 Y=X^2"), std::string::npos) << config.out;
+}
+
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+  std::string dir = MakeTempDir();
+  RunResult run = RunVexaplot({"--headless", "--keys", " ", "--trace", dir + "/trace.txt", "--", "--bogus",
+                               "--headless=x", "notitle", "--"},
+                              "", false, dir);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  // NOTITLE after "--" is still a word: no title sequence.
+  EXPECT_FALSE(run.TraceWith("text ").empty());
+  for (const std::string& line : run.TraceWith("text ")) EXPECT_EQ(line.find("presents"), std::string::npos);
+  // Before "--" an unknown option is still refused.
+  EXPECT_EQ(RunVexaplot({"--bogus", "--"}, "", false).exitCode, 2);
+}
+
+TEST(CommandLine, BadNameEqualsValueFormsExitTwoNamingTheOption) {
+  struct Case {
+    std::string arg, named;
+  };
+  const Case cases[] = {
+      {"--headless=x", "--headless"}, {"--fullscreen=", "--fullscreen"}, {"--help=1", "--help"},
+      {"--version=2", "--version"},   {"--bogus=1", "--bogus"},          {"--seed=", "--seed"},
+      {"--scale=0", "--scale"},       {"--scale=9", "--scale"},          {"--keys={NOPE}", "NOPE"},
+      {"--keys-file=", "--keys-file"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunVexaplot({c.arg}, "", false);
+    EXPECT_EQ(run.exitCode, 2) << c.arg;
+    std::string first = run.err.substr(0, run.err.find('\n'));
+    EXPECT_NE(first.find(c.named), std::string::npos) << c.arg << ": " << first;
+    EXPECT_NE(run.err.find("usage: vexaplot"), std::string::npos) << c.arg;
+  }
 }

@@ -2,9 +2,13 @@
 // the screen gives them, justification, and text at the edges of what can be passed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -292,6 +296,147 @@ TEST(BitmapText, CodePageCharactersOfTheSystemAreDrawn) {
   for (int y = 3; y < 7; ++y)
     for (int x = 0; x < 3; ++x) lowLeft += GetPixel(x, y) == White;
   EXPECT_GT(lowLeft, 0);
+}
+
+// The cell of one code as drawn at (0, 0): eight rows, bit 7 the left column.
+using Cell = std::array<uint8_t, 8>;
+Cell DrawnCell(int code) {
+  ResetText();
+  char c = static_cast<char>(code);
+  OutTextXY(0, 0, std::string_view(&c, 1));
+  Cell cell{};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (GetPixel(x, y) == White) cell[y] |= static_cast<uint8_t>(0x80 >> x);
+  return cell;
+}
+
+// The cell turned so that its columns become rows, left column first (bit 7 the top row).
+Cell Columns(const Cell& cell) {
+  Cell turned{};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (cell[y] & (0x80 >> x)) turned[x] |= static_cast<uint8_t>(0x80 >> y);
+  return turned;
+}
+
+// The runs of set pixels in one row, as (first column, length).
+std::vector<std::pair<int, int>> Runs(uint8_t row) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < 8; ++x) {
+    if (!(row & (0x80 >> x))) continue;
+    if (x > 0 && (row & (0x80 >> (x - 1)))) ++runs.back().second;
+    else runs.push_back({x, 1});
+  }
+  return runs;
+}
+
+std::string Picture(const Cell& cell) {
+  std::string text = "\n";
+  for (uint8_t row : cell)
+    for (int x = 0; x <= 8; ++x) text += x == 8 ? '\n' : (row & (0x80 >> x)) ? '#' : '.';
+  return text;
+}
+
+// The lit rows of a cell, top first.
+std::vector<uint8_t> LitRows(const Cell& cell) {
+  std::vector<uint8_t> lit;
+  for (uint8_t row : cell)
+    if (row != 0) lit.push_back(row);
+  return lit;
+}
+
+TEST(BitmapGlyphs, PiIsABarOnTwoLegs) {
+  Cell pi = DrawnCell(227);
+  std::vector<uint8_t> lit = LitRows(pi);
+  ASSERT_GE(lit.size(), 4u) << Picture(pi);
+  // The top lit row is one bar across most of the cell; every row under it is two legs,
+  // standing inside the bar's ends, down to the last lit row.
+  std::vector<std::pair<int, int>> bar = Runs(lit[0]);
+  ASSERT_EQ(bar.size(), 1u) << Picture(pi);
+  EXPECT_GE(bar[0].second, 6) << Picture(pi);
+  int top = 0;
+  while (pi[top] == 0) ++top;
+  for (int y = top + 1; y < 8; ++y) {
+    if (pi[y] == 0) {
+      for (int below = y; below < 8; ++below) EXPECT_EQ(pi[below], 0) << "a gap in the legs" << Picture(pi);
+      break;
+    }
+    std::vector<std::pair<int, int>> legs = Runs(pi[y]);
+    ASSERT_EQ(legs.size(), 2u) << "row " << y << Picture(pi);
+    EXPECT_GE(legs[0].first, bar[0].first) << Picture(pi);
+    EXPECT_LE(legs[1].first + legs[1].second, bar[0].first + bar[0].second) << Picture(pi);
+  }
+  EXPECT_GE(lit.size(), 4u) << "legs of at least three rows" << Picture(pi);
+}
+
+TEST(BitmapGlyphs, ShapesOfCodesTheConsoleFontGetsWrong) {
+  // Triangles: each lit line one run, growing towards the base, which spans the cell.
+  auto pointsUp = [](const Cell& rows) {
+    std::vector<uint8_t> lit = LitRows(rows);
+    if (lit.size() < 3) return false;
+    int width = 0;
+    for (uint8_t row : lit) {
+      std::vector<std::pair<int, int>> runs = Runs(row);
+      if (runs.size() != 1 || runs[0].second < width) return false;
+      width = runs[0].second;
+    }
+    return Runs(lit.front())[0].second <= 2 && width >= 7;
+  };
+  auto flipped = [](Cell rows) {
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+  };
+  EXPECT_TRUE(pointsUp(DrawnCell(30))) << "up triangle" << Picture(DrawnCell(30));
+  EXPECT_TRUE(pointsUp(flipped(DrawnCell(31)))) << "down triangle" << Picture(DrawnCell(31));
+  EXPECT_TRUE(pointsUp(Columns(DrawnCell(17)))) << "left triangle" << Picture(DrawnCell(17));
+  EXPECT_TRUE(pointsUp(flipped(Columns(DrawnCell(16))))) << "right triangle" << Picture(DrawnCell(16));
+
+  // Lines: how many separate strokes cross every row (for an upright one) or every column.
+  auto strokes = [](const Cell& rows) {
+    size_t count = Runs(rows[0]).size();
+    for (uint8_t row : rows)
+      if (Runs(row).size() != count) return size_t{0};
+    return count;
+  };
+  struct Line {
+    int code;
+    bool upright;
+    size_t strokes;
+  };
+  const Line lines[] = {
+      {179, true, 1},   // single vertical
+      {186, true, 2},   // double vertical
+      {196, false, 1},  // single horizontal
+      {205, false, 2},  // double horizontal
+  };
+  for (const Line& line : lines) {
+    Cell cell = DrawnCell(line.code);
+    EXPECT_EQ(strokes(line.upright ? cell : Columns(cell)), line.strokes) << line.code << Picture(cell);
+  }
+
+  // Identity: three bars, one below the other.
+  Cell same = DrawnCell(240);
+  std::vector<uint8_t> bars = LitRows(same);
+  ASSERT_EQ(bars.size(), 3u) << Picture(same);
+  for (uint8_t row : bars) {
+    ASSERT_EQ(Runs(row).size(), 1u) << Picture(same);
+    EXPECT_GE(Runs(row)[0].second, 6) << Picture(same);
+  }
+  EXPECT_EQ(strokes(Columns(same)), 0u) << "bars apart" << Picture(same);
+}
+
+TEST(BitmapGlyphs, EveryCodeHasAGlyphOfItsOwn) {
+  // Only the null, the space and the no-break space are blank; no two codes look alike.
+  std::map<Cell, int> seen;
+  for (int code = 0; code < 256; ++code) {
+    Cell cell = DrawnCell(code);
+    bool blank = cell == Cell{};
+    EXPECT_EQ(blank, code == 0 || code == 32 || code == 255) << "code " << code;
+    if (blank) continue;
+    auto [where, fresh] = seen.emplace(cell, code);
+    EXPECT_TRUE(fresh) << "code " << code << " looks like code " << where->second << Picture(cell);
+  }
 }
 
 TEST(Justification, TextMovesByItsWidthAndHeightAsJustified) {

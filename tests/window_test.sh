@@ -6,85 +6,26 @@ set -eEuo pipefail
 
 vexaplot=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-started=()  # processes this script started, ended on the way out
+source "$here/window_helpers.bash"
 
-cleanup() {
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'fail "line $LINENO: a command failed"' ERR
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/*.out "$work"/*.err "$work"/xvfb.log; do
-    [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
-  done
-  exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local limit=$1
-  shift
-  local tries=$((limit * 10))
-  while ! "$@" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-
-# The key codes of a trace, one line, in the order ReadKey returned them.
-trace_keys() { { grep '^key ' "$1" || true; } | cut -d' ' -f2 | tr '\n' ' ' | sed 's/ $//'; }
-
-# The colours of pixels of a PNG as RRGGBB, one word each: pixels FILE X,Y ...
-pixels() {
-  local file=$1 format=""
-  shift
-  for p in "$@"; do format+="%[hex:p{$p}] "; done
-  convert "$file" -format "$format" info: | sed 's/ $//'
-}
-
-# ---- Without a display start-up ends at once with the reason and exit code 1.
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
-  timeout 30 "$vexaplot" NOTITLE --keys "qy" >"$work/nodisplay.out" 2>"$work/nodisplay.err") && rc=0 || rc=$?
-[ "$rc" -eq 1 ] || fail "without a display: exit code $rc, expected 1"
-grep -q '^Graphics init error: .' "$work/nodisplay.out" || fail "without a display: no 'Graphics init error: ' line"
+# ---- Without a display start-up ends at once with the reason, a hint and exit code 1; an empty
+# SDL_VIDEODRIVER names no driver, so it must not open an invisible one and wait for keys forever.
+no_display="Graphics init error: no display found (DISPLAY is not set); use --headless for scripts"
+for driver in unset empty; do
+  settings=(-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
+  [ "$driver" = empty ] && settings+=(SDL_VIDEODRIVER=)
+  (cd "$work" && env "${settings[@]}" timeout 30 "$vexaplot" NOTITLE --keys "qy" \
+    >"$work/nodisplay.out" 2>"$work/nodisplay.err") && rc=0 || rc=$?
+  [ "$rc" -eq 1 ] || fail "without a display, SDL_VIDEODRIVER $driver: exit code $rc, expected 1"
+  [ "$(cat "$work/nodisplay.out")" = "$no_display" ] ||
+    fail "without a display, SDL_VIDEODRIVER $driver: '$(cat "$work/nodisplay.out")'"
+  [ ! -s "$work/nodisplay.err" ] || fail "without a display, SDL_VIDEODRIVER $driver: standard error is not empty"
+done
 
 # ---- Our own X server and the close request a window manager would send.
 cc -O1 -o "$work/close_window" "$here/close_window.c" -lX11 || fail "cannot build the close helper"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-started+=($!)
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb 1280x1024x24
 export SDL_AUDIODRIVER=dummy
-wait_for 10 timeout 5 xdotool getmouselocation >/dev/null || fail "Xvfb does not answer on $DISPLAY"
-
-# Starts vexaplot in $work/$1 with the remaining arguments; sets app_pid and app_window.
-start_vexaplot() {
-  local dir="$work/$1"
-  shift
-  (cd "$dir" && exec timeout 90 "$vexaplot" "$@" >"$dir.out" 2>"$dir.err") &
-  app_pid=$!
-  started+=("$app_pid")
-  app_window=$(timeout 30 xdotool search --sync --onlyvisible --name '^VEXAPLOT$' | head -n1) || true
-  [ -n "$app_window" ] || fail "no window titled VEXAPLOT appeared"
-  timeout 10 xdotool windowfocus --sync "$app_window" || fail "the window does not take the keyboard focus"
-}
-
-# Waits for vexaplot to end by itself; sets app_rc.
-wait_vexaplot() {
-  local tries=300
-  while kill -0 "$app_pid" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || fail "vexaplot did not end"
-    sleep 0.1
-  done
-  wait "$app_pid" && app_rc=0 || app_rc=$?
-}
 
 # ---- The working screen, the keyboard, screenshots and closing the window.
 mkdir "$work/screen"

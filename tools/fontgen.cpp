@@ -1,5 +1,6 @@
-// Build-time generator of the font tables: reads the 8 x 8 console font (PSF, gzip or plain)
-// and two Hershey .jhf stroke fonts and writes them as C++ tables (platform/font_tables.h).
+// Build-time generator of the font tables: reads the 8 x 8 console font (PSF, gzip or plain),
+// whose missing or wrong codes come from a small table of our own, and two Hershey .jhf stroke
+// fonts, and writes them as C++ tables (platform/font_tables.h).
 // Usage: fontgen CONSOLE_FONT TRIPLEX_JHF SANSSERIF_JHF OUTPUT_CPP
 #include <zlib.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/font_tables.h"
@@ -163,37 +165,135 @@ bool ParseJhf(const std::string& path, std::vector<Glyph>& glyphs) {
   return true;
 }
 
-// Whether the system's own texts use this code, so that the font must have it: printable
-// ASCII and the code page 437 characters of its texts.
-bool RequiredCode(int code) {
-  static constexpr int kOwnCodes[] = {26, 127, 179, 227, 242, 243, 251};
-  if (code >= FirstStrokeCode && code <= LastStrokeCode) return true;
-  for (int own : kOwnCodes)
-    if (code == own) return true;
-  return false;
+constexpr int OwnBlockWidth = 8;  // glyphs side by side in one block of the table below
+
+// A block of glyphs drawn side by side: the codes, 0 after the last, and the eight rows of the
+// block top first, each glyph's row eight characters ('#' a set pixel, '.' a clear one) and a
+// space between glyphs.
+struct OwnGlyphBlock {
+  std::array<int, OwnBlockWidth> codes;
+  std::array<const char*, BitmapCell> rows;
+};
+
+// Our own glyphs for the codes the console font lacks or draws wrongly: it has nothing for
+// 16, 17, 158, 169, 236, 239 and 240, arrows at 30 and 31, other characters in place of most
+// Greek letters from 224 to 238 (three bars for pi) and single lines for every double-line box
+// piece. Drawn in the font's own manner: strokes two pixels wide, single box lines in columns
+// 3 and 4 and on row 4, capitals on rows 0 to 6, small letters on rows 2 to 6.
+constexpr OwnGlyphBlock kOwnGlyphs[] = {
+    {{16, 17, 30, 31, 158, 169, 240, 239},  // ► ◄ ▲ ▼ ₧ ⌐ ≡ ∩
+     {"#....... ......#. ........ ........ ###..... ........ ........ ........",
+      "###..... ....###. ...##... ######## ##.#.... ........ #######. ..###...",
+      "#####... ..#####. ..####.. ######## ##.#.#.. ........ ........ .##.##..",
+      "#######. #######. .######. .######. ###.###. #######. #######. ##...##.",
+      "#####... ..#####. ######## ..####.. ##...#.. ##...... ........ ##...##.",
+      "###..... ....###. ######## ...##... ##...#.# ##...... #######. ##...##.",
+      "#....... ......#. ........ ........ ##....#. ........ ........ ##...##.",
+      "........ ........ ........ ........ ........ ........ ........ ........"}},
+    {{224, 226, 227, 228, 229, 231, 232, 233},  // α Γ π Σ σ τ Φ Θ
+     {"........ #######. ........ #######. ........ ........ .######. ..###...",
+      "........ .##...#. ........ ##...##. ........ ........ ...##... .##.##..",
+      ".###.##. .##..... #######. .##..... .####### .######. ..####.. ##...##.",
+      "##.###.. .##..... .##.##.. ..##.... ##.##... ##.##... .##..##. #######.",
+      "##..##.. .##..... .##.##.. .##..... ##.##... ...##... .##..##. ##...##.",
+      "##.###.. .##..... .##.##.. ##...##. ##.##... ...##... ..####.. .##.##..",
+      ".###.##. ####.... .##.##.. #######. .###.... ...###.. ...##... ..###...",
+      "........ ........ ........ ........ ........ ........ .######. ........"}},
+    {{234, 235, 236, 237, 238},  // Ω δ ∞ φ ε
+     {"..###... ...###.. ........ ........ ........",
+      ".##.##.. ..##.... ........ ......#. ........",
+      "##...##. ...##... .##..##. .#####.. ..####..",
+      "##...##. .#####.. #..##..# ##..###. .##.....",
+      ".##.##.. ##..##.. #..##..# ##.#.##. .####...",
+      ".##.##.. ##..##.. .##..##. ###..##. .##.....",
+      "###.###. .####... ........ .#####.. ..####..",
+      "........ ........ ........ #....... ........"}},
+    {{181, 182, 183, 184, 185, 186, 187, 188},  // ╡ ╢ ╖ ╕ ╣ ║ ╗ ╝
+     {"...##... ..##.##. ........ ........ ..##.##. ..##.##. ........ ..##.##.",
+      "...##... ..##.##. ........ ........ ..##.##. ..##.##. ........ ..##.##.",
+      "...##... ..##.##. ........ ........ ..##.##. ..##.##. ........ ..##.##.",
+      "#####... ..##.##. ........ #####... ####.##. ..##.##. #######. ####.##.",
+      "...##... ####.##. #######. ...##... .....##. ..##.##. .....##. .....##.",
+      "#####... ..##.##. ..##.##. #####... ####.##. ..##.##. ####.##. #######.",
+      "...##... ..##.##. ..##.##. ...##... ..##.##. ..##.##. ..##.##. ........",
+      "...##... ..##.##. ..##.##. ...##... ..##.##. ..##.##. ..##.##. ........"}},
+    {{189, 190, 198, 199, 200, 201, 202, 203},  // ╜ ╛ ╞ ╟ ╚ ╔ ╩ ╦
+     {"..##.##. ...##... ...##... ..##.##. ..##.##. ........ ..##.##. ........",
+      "..##.##. ...##... ...##... ..##.##. ..##.##. ........ ..##.##. ........",
+      "..##.##. ...##... ...##... ..##.##. ..##.##. ........ ..##.##. ........",
+      "..##.##. #####... ...##### ..##.##. ..##.### ..###### ####.### ########",
+      "#######. ...##... ...##... ..##.### ..##.... ..##.... ........ ........",
+      "........ #####... ...##### ..##.##. ..###### ..##.### ######## ####.###",
+      "........ ........ ...##... ..##.##. ........ ..##.##. ........ ..##.##.",
+      "........ ........ ...##... ..##.##. ........ ..##.##. ........ ..##.##."}},
+    {{204, 205, 206, 207, 208, 209, 210, 211},  // ╠ ═ ╬ ╧ ╨ ╤ ╥ ╙
+     {"..##.##. ........ ..##.##. ...##... ..##.##. ........ ........ ..##.##.",
+      "..##.##. ........ ..##.##. ...##... ..##.##. ........ ........ ..##.##.",
+      "..##.##. ........ ..##.##. ...##... ..##.##. ........ ........ ..##.##.",
+      "..##.### ######## ####.### ######## ..##.##. ######## ........ ..##.##.",
+      "..##.... ........ ........ ........ ######## ........ ######## ..######",
+      "..##.### ######## ####.### ######## ........ ######## ..##.##. ........",
+      "..##.##. ........ ..##.##. ........ ........ ...##... ..##.##. ........",
+      "..##.##. ........ ..##.##. ........ ........ ...##... ..##.##. ........"}},
+    {{212, 213, 214, 215, 216},  // ╘ ╒ ╓ ╫ ╪
+     {"...##... ........ ........ ..##.##. ...##...",
+      "...##... ........ ........ ..##.##. ...##...",
+      "...##... ........ ........ ..##.##. ...##...",
+      "...##### ...##### ........ ..##.##. ########",
+      "...##... ...##... ..###### ######## ...##...",
+      "...##### ...##### ..##.##. ..##.##. ########",
+      "........ ...##... ..##.##. ..##.##. ...##...",
+      "........ ...##... ..##.##. ..##.##. ...##..."}},
+};
+
+// Writes kOwnGlyphs into rows by code, marking each code in own; false when the table is
+// malformed or names a code twice.
+bool ReadOwnGlyphs(std::array<std::array<uint8_t, 8>, FontCodes>& rows, std::array<bool, FontCodes>& own) {
+  for (const OwnGlyphBlock& block : kOwnGlyphs) {
+    for (int g = 0; g < OwnBlockWidth && block.codes[g] != 0; ++g) {
+      int code = block.codes[g];
+      if (code < 0 || code >= FontCodes || own[code]) return Fail("our own glyph table names code " + std::to_string(code) + " badly");
+      own[code] = true;
+      for (int r = 0; r < BitmapCell; ++r) {
+        std::string_view line = block.rows[r];
+        size_t at = static_cast<size_t>(g) * (BitmapCell + 1);
+        if (line.size() < at + BitmapCell) return Fail("our own glyph for code " + std::to_string(code) + " is cut short");
+        uint8_t bits = 0;
+        for (int c = 0; c < BitmapCell; ++c) {
+          char pixel = line[at + c];
+          if (pixel != '#' && pixel != '.') return Fail("our own glyph for code " + std::to_string(code) + " is malformed");
+          bits = static_cast<uint8_t>(bits << 1 | (pixel == '#'));
+        }
+        rows[code][r] = bits;
+      }
+    }
+  }
+  return true;
 }
 
+// Writes the 8 x 8 table: each code from our own glyphs, else from the console font by its
+// Unicode form. Code 0 is blank by its nature; any other code without a glyph fails the build,
+// so that no character is ever drawn as nothing.
 bool WriteBitmapFont(FILE* out, const std::vector<std::array<uint8_t, 8>>& glyphs,
                      const std::map<char32_t, size_t>& byCodePoint) {
-  std::string blank;  // codes the font lacks and no text of the system uses: drawn as nothing
+  std::array<std::array<uint8_t, 8>, FontCodes> rows{};
+  std::array<bool, FontCodes> own{};
+  if (!ReadOwnGlyphs(rows, own)) return false;
+  std::string missing;
+  for (int code = 1; code < FontCodes; ++code) {
+    if (own[code]) continue;
+    auto found = byCodePoint.find(Cp437ToUnicode(static_cast<unsigned char>(code)));
+    if (found != byCodePoint.end()) rows[code] = glyphs[found->second];
+    else missing += " " + std::to_string(code);
+  }
+  if (!missing.empty()) return Fail("no glyph for the codes" + missing + " in the console font nor in our own table");
   std::fprintf(out, "const uint8_t kBitmapFont[FontCodes][BitmapCell] = {\n");
   for (int code = 0; code < FontCodes; ++code) {
-    char32_t cp = Cp437ToUnicode(static_cast<unsigned char>(code));
-    auto found = byCodePoint.find(cp);
-    std::array<uint8_t, 8> rows{};
-    if (found != byCodePoint.end()) {
-      rows = glyphs[found->second];
-    } else if (RequiredCode(code)) {
-      return Fail("the console font has no glyph for code " + std::to_string(code));
-    } else if (code != 0) {
-      blank += " " + std::to_string(code);
-    }
     std::fprintf(out, "    {");
-    for (int r = 0; r < BitmapCell; ++r) std::fprintf(out, "0x%02X%s", rows[r], r + 1 < BitmapCell ? ", " : "");
+    for (int r = 0; r < BitmapCell; ++r) std::fprintf(out, "0x%02X%s", rows[code][r], r + 1 < BitmapCell ? ", " : "");
     std::fprintf(out, "},  // %d\n", code);
   }
   std::fprintf(out, "};\n\n");
-  if (!blank.empty()) std::fprintf(stderr, "fontgen: codes the console font lacks, drawn blank:%s\n", blank.c_str());
   return true;
 }
 

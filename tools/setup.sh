@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what a task needs, if missing: bash tools/setup.sh [LIST ...]
-#   run   building and running the program (./run.sh)
-#   test  what the test suite adds (./test.sh): GoogleTest, Xvfb and the X tools the window tests drive
-#   dev   benchmarks, fuzzing and the package checks of CI
+#   run   building and running the program (./run.sh): compiler, CMake, SDL2, libpng, the fonts
+#   test  what the test suite adds (./test.sh): GoogleTest, Xvfb and the X tools the window tests
+#         drive, man, and the validators of the menu entry and the metainfo
+#   dev   benchmarks, fuzzing and the package checks of CI (lintian, the MIME and completion tools)
 #   web   the WebAssembly build and the browser tests
 # Without a LIST, run is meant. Each list is one apt-get install.
 set -euo pipefail
@@ -14,9 +15,9 @@ declare -A why=(
   [web]="the web page and its browser tests"
 )
 declare -A lists=(
-  [run]="build-essential cmake pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data imagemagick"
+  [run]="build-essential cmake pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data"
   [test]="googletest libgtest-dev xvfb xauth xdotool xclip x11-apps libx11-dev man-db desktop-file-utils appstream"
-  [dev]="libbenchmark-dev libmuparser-dev clang libclang-rt-dev gnuplot-nox hyperfine time dpkg-dev lintian"
+  [dev]="libbenchmark-dev libmuparser-dev clang libclang-rt-dev gnuplot-nox hyperfine time dpkg-dev lintian shared-mime-info bash-completion"
   [web]="emscripten node-acorn binaryen chromium python3-websocket"
 )
 
@@ -30,9 +31,12 @@ install_list() {
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing for ${why[$name]}: ${missing[*]}"
-  if [ "$updated" -eq 0 ]; then $sudo apt-get update -qq; updated=1; fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "setup.sh: ${why[$name]} needs ${missing[*]}: installing from Debian's packages"
+  if [ "$updated" -eq 0 ]; then $sudo apt-get update -qq || true; updated=1; fi
+  if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    echo "setup.sh: could not install ${missing[*]} (needed for ${why[$name]})" >&2
+    exit 1
+  fi
 }
 
 [ $# -gt 0 ] || set -- run

@@ -16,6 +16,7 @@ SiteLimit = 1 << 20  # bytes the whole folder may take
 
 SEVEN = " X^2-4\nSIN(X)*5\n2X^3-X\nABS(X)-3\nSQRT(X)\n-X^2+8\nEXP(X/4)\n"
 BAD_FILE = b"not a configuration"
+PNG_END = b"IEND\xaeB`\x82"  # the last chunk of every PNG
 
 
 def page_url(words=("NOTITLE",), keys="", seed="0", dump=True):
@@ -42,6 +43,20 @@ def run_desktop(words=("NOTITLE",), keys="", seed="0", directory=None):
         png = f.read()
     os.unlink(shot)
     return png, run.stdout.decode()
+
+
+def wait_for_download(path, complete, timeout=10):
+    """The bytes of a downloaded file once complete(bytes) holds (the browser writes it in steps)."""
+    deadline = time.time() + timeout
+    data = b""
+    while time.time() < deadline:
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                data = f.read()
+            if complete(data):
+                break
+        time.sleep(0.05)
+    return data
 
 
 def differing_pixels(png_a, png_b):
@@ -181,13 +196,8 @@ class RealKeys(BrowserCase):
         downloads = tempfile.mkdtemp(prefix="vexaplot-web-")
         self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
         send(self.browser, [("text", " X^2-4\n"), ("key", "F12")])
-        shot = os.path.join(downloads, "vexaplot-001.png")
-        self.browser.wait_for("true")
-        deadline = time.time() + 10
-        while not os.path.exists(shot) and time.time() < deadline:
-            time.sleep(0.05)
-        with open(shot, "rb") as f:
-            self.assertSameScreen(f.read(), run_desktop(keys=" X^2-4\n")[0])
+        shot = wait_for_download(os.path.join(downloads, "vexaplot-001.png"), lambda b: b.endswith(PNG_END))
+        self.assertSameScreen(shot, run_desktop(keys=" X^2-4\n")[0])
 
     def test_paste_types_the_first_line_as_keys(self):
         grant_clipboard(self.browser)
@@ -280,12 +290,10 @@ class Storage(BrowserCase):
         # The last saved file is the one offered.
         self.assertEqual(self.browser.evaluate("document.getElementById('files').value"), "DOWN.VXP")
         self.browser.evaluate("document.getElementById('download').click()")
-        path = os.path.join(downloads, "DOWN.VXP")
-        deadline = time.time() + 10
-        while not os.path.exists(path) and time.time() < deadline:
-            time.sleep(0.05)
-        with open(path, "rb") as got, open(os.path.join(directory, "DOWN.VXP"), "rb") as want:
-            self.assertEqual(got.read(), want.read())
+        with open(os.path.join(directory, "DOWN.VXP"), "rb") as f:
+            want = f.read()
+        got = wait_for_download(os.path.join(downloads, "DOWN.VXP"), lambda b: len(b) >= len(want))
+        self.assertEqual(got, want)
 
 
 class Link(unittest.TestCase):

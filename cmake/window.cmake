@@ -1,0 +1,47 @@
+# The SDL window backend as a shared module, loaded with dlopen only when a window is opened, so
+# the program itself links no SDL, X11 or sound library. It is written beside the program in the
+# build tree and installed to ${CMAKE_INSTALL_LIBDIR}/vexaplot (see install.cmake); the loader
+# looks in that folder relative to the program's own, then beside the program.
+# The browser build has a backend of its own (platform/window_web.cpp) and no module.
+if(EMSCRIPTEN)
+  return()
+endif()
+include(GNUInstallDirs)
+
+add_library(vexaplot_window MODULE ${CMAKE_SOURCE_DIR}/platform/window_sdl.cpp)
+set_target_properties(vexaplot_window PROPERTIES
+  PREFIX "" OUTPUT_NAME window-sdl
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(vexaplot_window PRIVATE ${CMAKE_SOURCE_DIR} ${VEXAPLOT_GENERATED_DIR})
+target_compile_options(vexaplot_window PRIVATE ${VEXAPLOT_WARNINGS})
+target_link_libraries(vexaplot_window PRIVATE PkgConfig::SDL2)
+if(NOT VEXAPLOT_SANITIZE)
+  # Everything it needs of the program comes through its host table, never by symbol.
+  target_link_options(vexaplot_window PRIVATE -Wl,--no-undefined)
+endif()
+
+# The module's folder relative to the installed program's.
+file(RELATIVE_PATH VEXAPLOT_MODULE_RELATIVE_DIR /root/${CMAKE_INSTALL_BINDIR} /root/${CMAKE_INSTALL_LIBDIR}/vexaplot)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/window_loader.cpp PROPERTIES
+  COMPILE_DEFINITIONS VEXAPLOT_MODULE_DIR="${VEXAPLOT_MODULE_RELATIVE_DIR}")
+
+# The window's icon is the same logo as the installed icons (install.cmake cuts it from the
+# program's own screen), turned into a table inside the module.
+set(VEXAPLOT_WINDOW_ICON ${VEXAPLOT_GENERATED_DIR}/window_icon.h)
+if(TARGET vexaplot_icons)
+  add_custom_command(
+    OUTPUT ${VEXAPLOT_WINDOW_ICON}
+    COMMAND ${CMAKE_COMMAND} -DPIXELS=${VEXAPLOT_WINDOW_ICON_RGBA} -DSIZE=${VEXAPLOT_WINDOW_ICON_SIZE}
+            -DOUTPUT=${VEXAPLOT_WINDOW_ICON} -P ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
+    DEPENDS vexaplot_icons ${VEXAPLOT_WINDOW_ICON_RGBA} ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
+    COMMENT "Making the window icon from the program's logo"
+    VERBATIM)
+else()
+  add_custom_command(
+    OUTPUT ${VEXAPLOT_WINDOW_ICON}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${VEXAPLOT_WINDOW_ICON} -P ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
+    VERBATIM)
+endif()
+target_sources(vexaplot_window PRIVATE ${VEXAPLOT_WINDOW_ICON})

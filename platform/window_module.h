@@ -1,0 +1,36 @@
+// The link between the program and its window module (window_sdl.cpp, a shared module loaded at
+// run time by window_loader.cpp), so that only a run that opens a window loads SDL and X11.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/graphics.h"
+
+// What the module may use of the program: handed over once, when the module is loaded.
+struct WindowHost {
+  const uint8_t (*frame)[ScreenWidth];  // the indexed framebuffer, ScreenHeight rows
+  const int* bkColour;                  // the colour that colour number 0 shows
+  void (*pushKey)(int code);            // appends a code to the input queue
+  bool (*writeScreenshot)(const std::string& path, std::string& error);
+  void (*closeRequested)();             // ends the run; never returns
+  std::string (*pointerReadout)(int x, int y);  // the title text for the pointer at screen pixel (x, y)
+  std::string (*copySource)();                  // what Ctrl+C copies
+};
+
+// The module's side: the functions of window.h, in the order declared there.
+struct WindowBackend {
+  bool (*open)(int scale, bool fullscreen, std::string& error);
+  void (*shutdown)();
+  void (*present)();
+  void (*pump)(int timeoutMs);
+  void (*sound)(int hz);
+  void (*noSound)();
+};
+
+// The module's one exported symbol, looked up by this name.
+inline constexpr const char* WindowModuleEntry = "VexaplotWindowModule";
+// The file name of the module; the loader looks for it where the program is installed, then
+// beside the program (the build tree).
+inline constexpr const char* WindowModuleFile = "window-sdl.so";
+using WindowModuleEntryFunction = const WindowBackend* (*)(const WindowHost* host);

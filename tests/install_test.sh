@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The README's install on a fresh copy of the sources: the build ./run.sh does, then
+# `cmake --install build --strip --prefix DIR`, installs the same files as the Debian package
+# (with /usr for DIR), a working program among them; the uninstall target removes them all.
+#   bash tests/install_test.sh path/to/vexaplot   (the program argument is not used)
+set -euo pipefail
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# The tracked and new files as they stand, without any build folder: what a clone holds.
+mkdir "$work/src"
+(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+   xargs -0 cp --parents -t "$work/src" 2>/dev/null) || cp -r "$source_dir/." "$work/src"
+rm -rf "$work/src"/build*
+# ./run.sh builds and starts the program; --version makes the start end at once.
+version="$(bash "$work/src/run.sh" --version 2>"$work/build.txt" | tail -n 1)" ||
+  { cat "$work/build.txt" >&2; fail "./run.sh --version failed"; }
+grep -q '^vexaplot [0-9]' <<<"$version" || fail "./run.sh --version printed: $version"
+
+prefix="$work/prefix"
+cmake --install "$work/src/build" --strip --prefix "$prefix" >"$work/install.txt" 2>&1 ||
+  { cat "$work/install.txt" >&2; fail "cmake --install --strip failed"; }
+installed="$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)"
+
+# The installed program runs, stripped.
+"$prefix/bin/vexaplot" NOTITLE --headless --keys $' x^2\n' --screenshot "$work/x.png" >/dev/null ||
+  fail "the installed program failed"
+[ -s "$work/x.png" ] || fail "the installed program wrote no screenshot"
+! readelf -S "$prefix/bin/vexaplot" | grep -q '\.symtab' || fail "the installed program is not stripped"
+
+code=0
+out="$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vexaplot" NOTITLE 2>&1)" || code=$?
+[ "$code" -eq 1 ] && grep -q "no display found" <<<"$out" ||
+  fail "the installed program does not reach its window module (exit $code): $out"
+
+# The icons are PNGs of their sizes with a transparent background, and an SVG.
+for size in 48 64 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/vexaplot.png"
+  header="$(od -An -tx1 -j16 -N10 "$icon" | tr -d ' \n')"
+  [ "$header" = "$(printf '%08x%08x0806' "$size" "$size")" ] || fail "$icon is not a ${size} px RGBA PNG ($header)"
+done
+grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/vexaplot.svg" || fail "the scalable icon is no SVG"
+
+# The uninstall target removes everything the install wrote.
+cmake --build "$work/src/build" --target uninstall >"$work/uninstall.txt" 2>&1 ||
+  { cat "$work/uninstall.txt" >&2; fail "the uninstall target failed"; }
+left="$(cd "$prefix" && find . -type f)"
+[ -z "$left" ] || fail "files left after uninstall: $left"
+[ ! -e "$prefix/share/doc/vexaplot" ] || fail "the documentation folder is left after uninstall"
+
+# The package's files, with the prefix taken off. (cpack rewrites install_manifest.txt, so it
+# comes after the uninstall.)
+(cd "$work/src/build" && cpack -G DEB -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF >"$work/cpack.txt" 2>&1) ||
+  { cat "$work/cpack.txt" >&2; fail "cpack failed"; }
+packaged="$(dpkg-deb -c "$work/src/build"/vexaplot_*.deb | awk '$1 !~ /^d/ { print $6 }' |
+            sed 's|^\./usr/||' | sort)"
+[ -n "$installed" ] || fail "the install wrote no file"
+[ "$installed" = "$packaged" ] ||
+  fail "the install and the package differ: $(diff <(echo "$installed") <(echo "$packaged"))"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install: all checks passed"

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The window's conveniences under a small Xvfb: a too large --scale lowered with a warning, the
+# coordinate readout in the title, Ctrl+V and Shift+Insert paste through the field's own rules,
+# Ctrl+C copies the equation line, Ctrl+letters give their codes, F12 says where its shot went
+# (and why it failed), and beeps without a sound card print nothing.
+# Usage: bash window_conveniences_test.sh path/to/vexaplot   (KEEP_WORK=1 keeps the work directory)
+set -eEuo pipefail
+
+vexaplot=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/window_helpers.bash"
+
+# 1024 x 768 holds only zoom 1. No SDL_AUDIODRIVER: the beeps go to the real default device,
+# and this machine may have no sound card at all.
+start_xvfb 1024x768x24
+unset SDL_AUDIODRIVER
+
+title() { xdotool getwindowname "$app_window"; }
+title_is() { [ "$(title)" = "$1" ]; }
+# Waits until the window title reads $1.
+expect_title() {
+  wait_for 5 title_is "$1" || fail "title '$(title)', expected '$1'"
+}
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+# Waits until the clipboard holds $1.
+expect_clipboard() {
+  clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+  wait_for 5 clipboard_is "$1" || fail "clipboard '$(clipboard)', expected '$1' ($2)"
+}
+
+mkdir "$work/conv"
+start_vexaplot conv NOTITLE --scale 3 --trace "$work/trace.txt"
+geometry=$(xdotool getwindowgeometry "$app_window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "640x480" ] || fail "window is $geometry with --scale 3 on 1024 x 768, expected 640x480"
+expect_title VEXAPLOT
+xdotool key a  # the welcome wait
+
+# ---- The readout: zoom 1, so window pixel = screen pixel; the default window is -10 .. 10
+# both ways, 16 pixels a unit, column 165 and row 210 the axes.
+readouts=(
+  "201 290|VEXAPLOT   x = 2.2500   y = -5.0000"
+  "5 50|VEXAPLOT   x = -10.0000   y = 10.0000"
+  "165 210|VEXAPLOT   x = 0.0000   y = 0.0000"
+  "326 210|VEXAPLOT"
+  "165 371|VEXAPLOT"
+  "500 100|VEXAPLOT"
+  "325 370|VEXAPLOT   x = 10.0000   y = -10.0000"
+)
+for case in "${readouts[@]}"; do
+  xdotool mousemove --window "$app_window" ${case%%|*}
+  expect_title "${case#*|}"
+done
+xdotool mousemove 1023 767  # off the window
+expect_title VEXAPLOT
+
+# ---- Paste: the characters of the clipboard's first line are typed; ';' is refused with a
+# beep. Ctrl+A gives 1 (refused, a beep), Ctrl+H is Backspace, Shift+Insert pastes too.
+printf 'x^2+1;\nsin' | xclip -selection clipboard
+xdotool key ctrl+v
+sleep 0.6
+xdotool key ctrl+a ctrl+h shift+Insert
+sleep 1.2
+xdotool key ctrl+c
+expect_clipboard "X^2+X^2+1" "Ctrl+C copies the line being edited"
+# Once entered, the line is empty: Ctrl+C copies the last equation entered, as typed.
+xdotool key Return
+sleep 0.5
+printf 'other' | xclip -selection clipboard
+xdotool key ctrl+c
+expect_clipboard "X^2+X^2+1" "Ctrl+C on an empty line"
+
+# ---- F12: one line on standard error and the title for two seconds, then the title again.
+xdotool key F12
+wait_for 5 test -s "$work/conv/vexaplot-001.png" || fail "F12 wrote no vexaplot-001.png"
+said="screenshot saved as $work/conv/vexaplot-001.png"
+expect_title "VEXAPLOT   $said"
+sleep 1.5
+[ "$(title)" = "VEXAPLOT   $said" ] || fail "the F12 notice left the title within two seconds"
+expect_title VEXAPLOT
+# In a folder that has gone the shot fails, and its reason is told the same way.
+rm -rf "$work/conv"
+xdotool key F12
+refused="cannot write screenshot vexaplot-002.png: No such file or directory"
+expect_title "VEXAPLOT   $refused"
+
+xdotool key q Return y
+wait_vexaplot
+[ "$app_rc" -eq 0 ] || fail "Q and Y: exit code $app_rc, expected 0"
+expected="97 120 94 50 43 49 59 1 8 120 94 50 43 49 59 13 113 13 121"
+got=$(trace_keys "$work/trace.txt")
+[ "$got" = "$expected" ] || fail "keys read: '$got', expected '$expected'"
+[ "$(grep -c '^beep$' "$work/trace.txt")" -eq 3 ] || fail "expected three beeps (two ';' and Ctrl+A)"
+# Standard error holds the warning and the two F12 lines, nothing of the sound libraries.
+expected_err="vexaplot: --scale 3 does not fit the display (1024 x 768); using --scale 1
+vexaplot: $said
+vexaplot: $refused"
+[ "$(cat "$work/conv.err")" = "$expected_err" ] || fail "standard error: $(cat "$work/conv.err")"
+
+echo "window conveniences test passed"

@@ -1,0 +1,19 @@
+# Removes the files an install wrote, as listed in its install_manifest.txt, and the folders
+# of ours that are left empty.   cmake -DMANIFEST=build/install_manifest.txt -P tools/uninstall.cmake
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "${MANIFEST} is missing: nothing has been installed from this build folder")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+foreach(file ${installed})
+  if(EXISTS "$ENV{DESTDIR}${file}" OR IS_SYMLINK "$ENV{DESTDIR}${file}")
+    message(STATUS "Removing $ENV{DESTDIR}${file}")
+    file(REMOVE "$ENV{DESTDIR}${file}")
+  endif()
+  # The program's own folders (its documentation) go when they are left empty.
+  get_filename_component(folder "$ENV{DESTDIR}${file}" DIRECTORY)
+  get_filename_component(folderName "${folder}" NAME)
+  file(GLOB left "${folder}/*")
+  if(folderName STREQUAL "vexaplot" AND IS_DIRECTORY "${folder}" AND NOT left)
+    file(REMOVE_RECURSE "${folder}")
+  endif()
+endforeach()
