@@ -106,7 +106,7 @@ EM_JS(void, WebDownloadScreenshot, (), {
     link.click();
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 1000);
   });
-  if (Module.vxNote) Module.vxNote('Screenshot downloaded as ' + name);
+  if (Module.vxNote) Module.vxNote('screenshot downloaded as ' + name);
 });
 
 // The program waits for a key: the page may dump the screen for a test and save changed storage.

@@ -223,6 +223,54 @@ class RealKeys(BrowserCase):
                 self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=script)[0])
 
 
+class Conveniences(BrowserCase):
+    def test_status_line_reads_the_pointer_as_the_window_title(self):
+        # At zoom 2, so that the page's pixels are not the screen's.
+        self.browser.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1,
+                          mobile=False)
+        self.browser.open(page_url())
+        send(self.browser, [("text", " ")])
+        box = self.browser.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                                    " return [r.left, r.top, r.width]; })()")
+        zoom = box[2] / 640
+        self.assertEqual(zoom, 2)
+        # The default window is -10 .. 10 both ways, 16 pixels a unit, column 165 and row 210 the axes.
+        cases = [
+            ((201, 290), "VEXAPLOT   x = 2.2500   y = -5.0000"),
+            ((5, 50), "VEXAPLOT   x = -10.0000   y = 10.0000"),
+            ((165, 210), "VEXAPLOT   x = 0.0000   y = 0.0000"),
+            ((326, 210), "VEXAPLOT"),
+            ((165, 371), "VEXAPLOT"),
+            ((500, 100), "VEXAPLOT"),
+            ((325, 370), "VEXAPLOT   x = 10.0000   y = -10.0000"),
+        ]
+        for (x, y), title in cases:
+            with self.subTest(pixel=(x, y)):
+                self.browser.call("Input.dispatchMouseEvent", type="mouseMoved",
+                                  x=box[0] + (x + 0.5) * zoom, y=box[1] + (y + 0.5) * zoom)
+                self.browser.wait_for("document.getElementById('status').textContent === %r" % title, 5)
+        self.browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=box[0] + 100, y=box[1] - 5)
+        self.browser.wait_for("document.getElementById('status').textContent === 'VEXAPLOT'", 5)
+        self.browser.call("Emulation.clearDeviceMetricsOverride")
+
+    def test_ctrl_c_copies_the_line_or_the_last_equation(self):
+        grant_clipboard(self.browser)
+        self.browser.open(page_url())
+
+        def copied():
+            self.browser.evaluate("navigator.clipboard.writeText('other')", await_promise=True)
+            self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key="c", code="KeyC",
+                              windowsVirtualKeyCode=67, modifiers=2, commands=["copy"])
+            self.browser.call("Input.dispatchKeyEvent", type="keyUp", key="c", code="KeyC", windowsVirtualKeyCode=67,
+                              modifiers=2)
+            return self.browser.evaluate("navigator.clipboard.readText()", await_promise=True)
+
+        send(self.browser, [("text", " x^2+1")])
+        self.assertEqual(copied(), "X^2+1")
+        send(self.browser, [("text", "\n")])
+        self.assertEqual(copied(), "X^2+1")
+
+
 def stored_names(browser):
     return browser.evaluate("Array.from(document.getElementById('files').options).map(o => o.value)")
 
@@ -276,7 +324,7 @@ class Storage(BrowserCase):
                 with open(path, "wb") as f:
                     f.write(b"x" * size)
                 self.upload(path)
-                self.browser.wait_for("document.getElementById('status').textContent.startsWith('Not stored')")
+                self.browser.wait_for("document.getElementById('status').textContent.startsWith('VEXAPLOT   Not stored')")
                 self.assertEqual(stored_names(self.browser), before)
                 self.browser.evaluate("document.getElementById('status').textContent = ''")
 
@@ -309,7 +357,7 @@ class Link(unittest.TestCase):
                     sender.open(page_url(words, seed=None))
                     send(sender, events)
                     sender.evaluate("document.getElementById('link').click()")
-                    sender.wait_for("document.getElementById('status').textContent === 'Link copied'")
+                    sender.wait_for("document.getElementById('status').textContent === 'VEXAPLOT   Link copied'")
                     link = sender.evaluate("navigator.clipboard.readText()", await_promise=True)
                     screen = sender.canvas_png()
                 finally:
