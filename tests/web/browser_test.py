@@ -109,6 +109,14 @@ class EqualPictures(BrowserCase):
                 # The dump is the canvas itself.
                 self.assertSameScreen(self.browser.canvas_png(), run_desktop(words, keys, seed)[0], name)
 
+    def test_title_in_real_time_ends_on_the_same_screen(self):
+        # Without dump=1 the Delays wait and the screen is presented as it goes; the clock that
+        # Randomize reads still advances by the Delays alone.
+        start = time.time()
+        self.browser.open(page_url((), "", "777", dump=False))
+        self.assertGreater(time.time() - start, 2)
+        self.assertSameScreen(self.browser.canvas_png(), run_desktop((), "", "777")[0])
+
     def test_words_and_a_bad_key_script(self):
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
         save = " X^2-4\nI\n2X\nG\nWORDS\n"

@@ -17,7 +17,7 @@ FLAGS = [
     "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
-    "--autoplay-policy=no-user-gesture-required", "--window-size=1400,1100",
+    "--window-size=1400,1100",
 ]
 
 # Key names of the DevTools protocol for the keys the tests press: (key, code, key code).
