@@ -304,6 +304,22 @@ class Storage(BrowserCase):
         send(self.browser, [("text", load)])
         self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=load, directory=directory)[0])
 
+    def test_two_tabs_saving_keep_each_others_files(self):
+        other = self.browser.new_tab()
+        try:
+            self.browser.open(page_url())
+            other.open(page_url())
+            for tab, name in ((self.browser, "FIRST"), (other, "SECOND")):
+                send(tab, [("text", " X^2\nG\n%s\n" % name)])
+                tab.wait_for("document.body.dataset.storage !== 'saving'")
+        finally:
+            other.close_page()
+        self.browser.open(page_url())
+        self.assertTrue({"FIRST.VXP", "SECOND.VXP"} <= set(stored_names(self.browser)))
+        # The saves' temporary files were removed from the storage too.
+        hidden = self.browser.evaluate("FS.readdir('/vexaplot').filter(n => n.startsWith('.') && n.length > 2)")
+        self.assertEqual(hidden, [])
+
     def test_uploaded_files_load_as_on_the_desktop(self):
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
         run_desktop(keys=" SIN(X)*4\nI\n1X/2\nG\nGOOD\n", directory=directory)

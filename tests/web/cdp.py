@@ -31,46 +31,18 @@ SPECIAL_KEYS = {
 }
 
 
-class Browser:
-    """One Chromium with a new empty profile and its first page."""
+class Page:
+    """One tab of the browser, driven over its own DevTools connection."""
 
-    def __init__(self):
-        self.profile = tempfile.mkdtemp(prefix="vexaplot-chromium-")
-        flags = FLAGS + ["--user-data-dir=" + self.profile]
-        # The sandbox cannot start as root; everyone else keeps it.
-        if os.geteuid() == 0:
-            flags.append("--no-sandbox")
-        self.process = subprocess.Popen([CHROMIUM] + flags + ["about:blank"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.time() + 30
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if time.time() > deadline or self.process.poll() is not None:
-                self.close()
-                raise RuntimeError("chromium did not start")
-            time.sleep(0.05)
-        with open(port_file) as f:
-            port = f.readline().strip()
-        with urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port) as r:
-            targets = json.load(r)
-        url = [t for t in targets if t["type"] == "page"][0]["webSocketDebuggerUrl"]
-        self.socket = websocket.create_connection(url, suppress_origin=True, timeout=60)
+    def __init__(self, websocket_url):
+        self.socket = websocket.create_connection(websocket_url, suppress_origin=True, timeout=60)
         self.next_id = 0
         self.events = []
         self.call("Page.enable")
         self.call("Runtime.enable")
 
-    def close(self):
-        if getattr(self, "socket", None):
-            self.socket.close()
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+    def close_page(self):
+        self.socket.close()
 
     def call(self, method, **params):
         self.next_id += 1
@@ -103,11 +75,6 @@ class Browser:
     def open(self, url):
         """Navigates and waits until the program first waits for a key or has ended."""
         self.call("Page.navigate", url=url)
-        self.wait_idle()
-
-    def reload(self):
-        self.call("Page.reload")
-        time.sleep(0.1)
         self.wait_idle()
 
     def state(self):
@@ -148,3 +115,49 @@ class Browser:
     def dump_png(self):
         url = self.evaluate("document.getElementById('vexaplot-dump').textContent")
         return base64.b64decode(url.split(",", 1)[1]) if url else b""
+
+
+class Browser(Page):
+    """One Chromium with a new empty profile, driving its first tab."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="vexaplot-chromium-")
+        flags = FLAGS + ["--user-data-dir=" + self.profile]
+        # The sandbox cannot start as root; everyone else keeps it.
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        self.process = subprocess.Popen([CHROMIUM] + flags + ["about:blank"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.time() + 30
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if time.time() > deadline or self.process.poll() is not None:
+                self.close()
+                raise RuntimeError("chromium did not start")
+            time.sleep(0.05)
+        with open(port_file) as f:
+            self.port = f.readline().strip()
+        targets = self.targets()
+        super().__init__([t for t in targets if t["type"] == "page"][0]["webSocketDebuggerUrl"])
+
+    def targets(self):
+        with urllib.request.urlopen("http://127.0.0.1:%s/json/list" % self.port) as r:
+            return json.load(r)
+
+    def new_tab(self):
+        """A second tab of the same profile (same storage), as its own Page."""
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        url = [t for t in self.targets() if t["id"] == target][0]["webSocketDebuggerUrl"]
+        return Page(url)
+
+    def close(self):
+        if getattr(self, "socket", None):
+            self.socket.close()
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
