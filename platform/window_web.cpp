@@ -159,18 +159,15 @@ void ConvertFrame() {
   }
 }
 
-// The key-script form of one key, so that a link can replay what was typed. The Ctrl+letter
-// codes the script cannot name are refused keys that change nothing but beep: they are left out.
+// The key-script form of one key, so that a link can replay what was typed. A Ctrl+letter code
+// without a name goes as the control character itself, which the script reads as that code;
+// only Ctrl+J cannot be written (a line feed in a script is Enter) and is left out.
 std::string ScriptForKey(int first, int second) {
-  if (second >= 0) {
-    for (const NamedKey& n : kNamedKeys)
-      if (n.first == first && n.second == second) return "{" + std::string(n.name) + "}";
-    return {};
-  }
-  if (first == '{') return "{{";
-  if (first >= 32 && first <= 126) return std::string(1, static_cast<char>(first));
   for (const NamedKey& n : kNamedKeys)
-    if (n.first == first && n.second < 0) return "{" + std::string(n.name) + "}";
+    if (n.first == first && n.second == second) return "{" + std::string(n.name) + "}";
+  if (second >= 0 || first == '\n') return {};
+  if (first == '{') return "{{";
+  if (first >= 1 && first <= 126) return std::string(1, static_cast<char>(first));
   return {};
 }
 

@@ -370,9 +370,11 @@ class Storage(BrowserCase):
 
 class Link(unittest.TestCase):
     def test_link_opened_in_a_fresh_profile_shows_the_same_screen(self):
-        # Typed through real keys with the seed the page chose: a hatched inequality, a refused
-        # "{" (written "{{" in the link), a cursor key and an unfinished line.
-        events = [("text", " X^2-4\nI\n1X\n{"), ("key", "ArrowUp"), ("text", "3*X"), ("key", "Backspace")]
+        # Typed through real keys with the seed the page chose: Ctrl+A for the welcome's key
+        # (written as the control character), a hatched inequality, a refused "{" (written "{{"),
+        # a cursor key and an unfinished line.
+        events = [("ctrl", "a"), ("text", "X^2-4\nI\n1X\n{"), ("key", "ArrowUp"), ("text", "3*X"),
+                  ("key", "Backspace")]
         for words in (("NOTITLE",), ()):
             with self.subTest(words=words):
                 sender = cdp.Browser()
