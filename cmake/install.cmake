@@ -68,11 +68,8 @@ target_compile_options(iconcut PRIVATE ${VEXAPLOT_WARNINGS})
 target_link_libraries(iconcut PRIVATE PNG::PNG)
 set(icon_screen ${VEXAPLOT_ICON_DIR}/screen.png)
 set(icon_svg ${VEXAPLOT_ICON_DIR}/scalable/vexaplot.svg)
-# The window's icon (window.cmake) is the logo padded to a square, unscaled, as raw RGBA.
-set(VEXAPLOT_WINDOW_ICON_SIZE 107)
-set(VEXAPLOT_WINDOW_ICON_RGBA ${VEXAPLOT_ICON_DIR}/window_icon.rgba)
-set(icon_outputs ${icon_svg} ${VEXAPLOT_WINDOW_ICON_RGBA})
-set(icon_arguments ${VEXAPLOT_WINDOW_ICON_SIZE} ${VEXAPLOT_WINDOW_ICON_RGBA})
+set(icon_outputs ${icon_svg})
+set(icon_arguments)
 set(icon_dirs ${VEXAPLOT_ICON_DIR}/scalable)
 foreach(size ${VEXAPLOT_ICON_SIZES})
   set(icon ${VEXAPLOT_ICON_DIR}/${size}x${size}/vexaplot.png)
@@ -82,6 +79,10 @@ foreach(size ${VEXAPLOT_ICON_SIZES})
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The window's own icon, the 64 px one as a table inside the window module (cmake/window.cmake).
+set(VEXAPLOT_WINDOW_ICON ${VEXAPLOT_GENERATED_DIR}/window_icon.h)
+list(APPEND icon_outputs ${VEXAPLOT_WINDOW_ICON})
+list(APPEND icon_arguments 64 ${VEXAPLOT_WINDOW_ICON})
 add_custom_command(
   OUTPUT ${icon_outputs}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dirs}

@@ -26,22 +26,6 @@ file(RELATIVE_PATH VEXAPLOT_MODULE_RELATIVE_DIR /root/${CMAKE_INSTALL_BINDIR} /r
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/window_loader.cpp PROPERTIES
   COMPILE_DEFINITIONS VEXAPLOT_MODULE_DIR="${VEXAPLOT_MODULE_RELATIVE_DIR}")
 
-# The window's icon is the same logo as the installed icons (install.cmake cuts it from the
-# program's own screen), turned into a table inside the module.
-set(VEXAPLOT_WINDOW_ICON ${VEXAPLOT_GENERATED_DIR}/window_icon.h)
-if(TARGET vexaplot_icons)
-  add_custom_command(
-    OUTPUT ${VEXAPLOT_WINDOW_ICON}
-    COMMAND ${CMAKE_COMMAND} -DPIXELS=${VEXAPLOT_WINDOW_ICON_RGBA} -DSIZE=${VEXAPLOT_WINDOW_ICON_SIZE}
-            -DOUTPUT=${VEXAPLOT_WINDOW_ICON} -P ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
-    DEPENDS vexaplot_icons ${VEXAPLOT_WINDOW_ICON_RGBA} ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
-    COMMENT "Making the window icon from the program's logo"
-    VERBATIM)
-else()
-  add_custom_command(
-    OUTPUT ${VEXAPLOT_WINDOW_ICON}
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${VEXAPLOT_WINDOW_ICON} -P ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
-    DEPENDS ${CMAKE_SOURCE_DIR}/tools/icon_table.cmake
-    VERBATIM)
-endif()
-target_sources(vexaplot_window PRIVATE ${VEXAPLOT_WINDOW_ICON})
+# The window's icon is the installed icons' logo, made into a header beside them (install.cmake);
+# the module includes it, so it waits for the icons.
+add_dependencies(vexaplot_window vexaplot_icons)

@@ -4,10 +4,14 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
+#include <fstream>
+#include <sstream>
 #include <cstddef>
 #include <cerrno>
 #include <climits>
@@ -31,6 +35,8 @@ inline constexpr int SampleRate = 44100;        // audio samples a second
 inline constexpr Uint16 AudioBufferSamples = 512;  // about 12 ms of sound a callback
 inline constexpr Sint16 ToneAmplitude = 6000;   // loud enough for a beep, well below clipping
 inline constexpr int MaxShotNumber = 99999;     // numbered screenshot names tried before giving up
+inline constexpr int ComposeIncludeDepth = 2;  // nested includes of a Compose table followed
+constexpr const char* XLocaleFolder = "/usr/share/X11/locale";  // Xlib's locale data on Debian
 inline constexpr Uint64 TitleNoticeMs = 2000;   // how long the title tells where a screenshot went
 constexpr const char* WindowTitle = "VEXAPLOT";  // the title when it has nothing else to say
 
@@ -53,6 +59,7 @@ std::string gTitle;                  // the title as last set
 Uint64 gNoticeEnd = 0;               // while the ticks are below this, the title shows a notice
 bool gPointerInside = false;         // the pointer is over the window
 int gPointerX = 0, gPointerY = 0;    // where, in screen pixels (outside 0..639 over the margins)
+int gComposeFile = -1;               // the reduced Compose table in memory, kept open for Xlib
 
 // The colour a pixel shows: colour number 0 as the background colour.
 uint32_t ShownColour(uint8_t colour) { return kPalette[colour == 0 ? *gHost->bkColour : (colour & 15)]; }
@@ -114,6 +121,116 @@ void OpenAudio() {
 bool IsSet(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
+}
+
+// The whole of a file, or empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
+}
+
+// The second word of the first line of an Xlib locale list (locale.alias, compose.dir) whose
+// other word is key: words are separated by blanks, the first may end in ':'. keyFirst says
+// which word is the key. Empty when no line has it.
+std::string LookUpLocaleList(const std::string& list, const std::string& key, bool keyFirst) {
+  std::istringstream lines(list);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string first, second;
+    if (!(words >> first >> second)) continue;
+    if (first.back() == ':') first.pop_back();
+    if ((keyFirst ? first : second) == key) return keyFirst ? second : first;
+  }
+  return {};
+}
+
+// The Compose table Xlib's input method reads for the user's locale, as its locale.alias and
+// compose.dir name it; empty when they do not say.
+std::string LocaleComposeTable() {
+  // SDL opens the input method under the environment's locale; an unknown one is "C".
+  std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  const char* chosen = std::setlocale(LC_CTYPE, "");
+  std::string name = chosen != nullptr ? chosen : "C";
+  std::setlocale(LC_CTYPE, saved.c_str());
+  std::string folder = XLocaleFolder;
+  std::string alias = LookUpLocaleList(ReadWholeFile(folder + "/locale.alias"), name, true);
+  if (!alias.empty()) name = alias;
+  std::string table = LookUpLocaleList(ReadWholeFile(folder + "/compose.dir"), name, false);
+  return table.empty() ? std::string() : folder + "/" + table;
+}
+
+// Whether the result of a Compose line (the text after its ':') can type anything here: a
+// quoted string of printable ASCII. A result without a string, or with escapes other than \"
+// and \\, is kept, as it cannot be judged so simply.
+bool ComposeResultIsTypeable(std::string_view result) {
+  size_t open = result.find('"');
+  if (open == std::string_view::npos) return true;
+  size_t length = 0;
+  for (size_t i = open + 1; i < result.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(result[i]);
+    if (c == '"') return length > 0;
+    if (c == '\\') {
+      if (i + 1 >= result.size()) return true;
+      char next = result[i + 1];
+      if (next != '"' && next != '\\') return true;
+      ++i;
+    } else if (c < 32 || c > 126) {
+      return false;
+    }
+    ++length;
+  }
+  return true;
+}
+
+// The lines of a Compose table that can type printable ASCII, with the tables it includes by
+// plain path taken in the same way (includes with %-names are kept as they are).
+std::string TypeableComposeLines(const std::string& path, int depth) {
+  std::istringstream lines(ReadWholeFile(path));
+  std::string kept, line;
+  while (std::getline(lines, line)) {
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::string_view text = std::string_view(line).substr(start);
+    if (text.substr(0, 7) == "include") {
+      size_t open = text.find('"'), close = text.rfind('"');
+      std::string included = open != close ? std::string(text.substr(open + 1, close - open - 1)) : std::string();
+      if (depth > 0 && !included.empty() && included[0] == '/' && included.find('%') == std::string::npos) {
+        kept += TypeableComposeLines(included, depth - 1);
+        continue;
+      }
+      kept += line + "\n";
+      continue;
+    }
+    size_t colon = text.find(':');
+    if (colon != std::string_view::npos && ComposeResultIsTypeable(text.substr(colon + 1))) kept += line + "\n";
+  }
+  return kept;
+}
+
+// Xlib's input method turns dead keys into characters through the locale's Compose table;
+// parsing all of it (5,700 sequences, 500 KB for UTF-8) is the largest part of opening the
+// window. Only sequences that give printable ASCII can type anything here (other text has no
+// key code and is dropped), and a sequence that leads nowhere is dropped by Xlib as well, so
+// Xlib is handed those lines alone, from memory: dead keys work as before. A user's own table
+// (XCOMPOSEFILE, ~/.XCompose) is left alone.
+void UseTypeableComposeTable() {
+  if (gComposeFile >= 0 || IsSet("XCOMPOSEFILE")) return;
+  if (IsSet("HOME") && ::access((std::string(std::getenv("HOME")) + "/.XCompose").c_str(), F_OK) == 0) return;
+  std::string table = LocaleComposeTable();
+  if (table.empty()) return;
+  std::string lines = TypeableComposeLines(table, ComposeIncludeDepth);
+  int fd = ::memfd_create("vexaplot-compose", MFD_CLOEXEC);
+  if (fd < 0) return;
+  if (::write(fd, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) {
+    ::close(fd);
+    return;
+  }
+  gComposeFile = fd;
+  ::setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(fd)).c_str(), 1);
 }
 
 // Where there is no display SDL falls back to its invisible drivers (offscreen, dummy); unless
@@ -193,7 +310,6 @@ void ShowTitleNotice(const std::string& text) {
 
 // The program's icon: the logo box of the working screen, made at build time.
 void SetIcon() {
-  if (kWindowIconWidth == 0) return;
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kWindowIconPixels), kWindowIconWidth,
                                                          kWindowIconHeight, 32, kWindowIconWidth * 4,
                                                          SDL_PIXELFORMAT_RGBA32);
@@ -472,6 +588,7 @@ bool Open(int scale, bool fullscreen, std::string& error) {
   // of an OpenGL context and presents as fast. The user's own choice of driver still wins.
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (IsSet("DISPLAY")) UseTypeableComposeTable();
   if (!AllowOnlyVisibleDrivers() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = VideoStartError();
     return false;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The window's conveniences under a small Xvfb: a too large --scale lowered with a warning, the
+# The window's conveniences under a small Xvfb: the icon, a too large --scale lowered with a warning, the
 # coordinate readout in the title, Ctrl+V and Shift+Insert paste through the field's own rules,
 # Ctrl+C copies the equation line, Ctrl+letters give their codes, F12 says where its shot went
-# (and why it failed), and beeps without a sound card print nothing.
+# (and why it failed), dead keys compose, and beeps without a sound card print nothing.
 # Usage: bash window_conveniences_test.sh path/to/vexaplot   (KEEP_WORK=1 keeps the work directory)
 set -eEuo pipefail
 
@@ -33,6 +33,14 @@ start_vexaplot conv NOTITLE --scale 3 --trace "$work/trace.txt"
 geometry=$(xdotool getwindowgeometry "$app_window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "window is $geometry with --scale 3 on 1024 x 768, expected 640x480"
 expect_title VEXAPLOT
+# The window carries the installed 64 px icon, pixel for pixel (_NET_WM_ICON: width, height,
+# then ARGB words).
+carried=$(xprop -id "$app_window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//; s/, /\n/g')
+installed=$(convert "$(dirname "$vexaplot")/icons/64x64/vexaplot.png" -depth 8 rgba:- | od -An -v -tu1 |
+  awk 'BEGIN { print 64; print 64 } { for (i = 1; i <= NF; i++) b[n++] = $i }
+       END { for (i = 0; i < n; i += 4) printf "%.0f\n", b[i+3] * 16777216 + b[i] * 65536 + b[i+1] * 256 + b[i+2] }')
+[ "$(wc -l <<<"$installed")" -eq 4098 ] || fail "cannot read the installed 64 px icon"
+[ "$carried" = "$installed" ] || fail "the window's icon is not the installed 64 px icon"
 xdotool key a  # the welcome wait
 
 # ---- The readout: zoom 1, so window pixel = screen pixel; the default window is -10 .. 10
@@ -83,17 +91,33 @@ xdotool key F12
 refused="cannot write screenshot vexaplot-002.png: No such file or directory"
 expect_title "VEXAPLOT   $refused"
 
+# ---- Dead keys still compose what can be typed (^ and ` with space; ` is refused with a
+# beep), and a sequence giving a character without a key code types nothing.
+xdotool key --delay 60 dead_circumflex space dead_circumflex a dead_grave space dead_acute e BackSpace
+# Xlib reads the table of what can be typed from memory, not the locale's whole table.
+program=$(pgrep -P "$app_pid" -x vexaplot || echo "$app_pid")
+ls -l "/proc/$program/fd" | grep -q 'memfd:vexaplot-compose' || fail "no reduced Compose table in memory"
+
 xdotool key q Return y
 wait_vexaplot
 [ "$app_rc" -eq 0 ] || fail "Q and Y: exit code $app_rc, expected 0"
-expected="97 120 94 50 43 49 59 1 8 120 94 50 43 49 59 13 113 13 121"
+expected="97 120 94 50 43 49 59 1 8 120 94 50 43 49 59 13 94 96 8 113 13 121"
 got=$(trace_keys "$work/trace.txt")
 [ "$got" = "$expected" ] || fail "keys read: '$got', expected '$expected'"
-[ "$(grep -c '^beep$' "$work/trace.txt")" -eq 3 ] || fail "expected three beeps (two ';' and Ctrl+A)"
+[ "$(grep -c '^beep$' "$work/trace.txt")" -eq 4 ] || fail "expected four beeps (two ';', Ctrl+A and '\`')"
 # Standard error holds the warning and the two F12 lines, nothing of the sound libraries.
 expected_err="vexaplot: --scale 3 does not fit the display (1024 x 768); using --scale 1
 vexaplot: $said
 vexaplot: $refused"
 [ "$(cat "$work/conv.err")" = "$expected_err" ] || fail "standard error: $(cat "$work/conv.err")"
+
+# ---- A Compose table of the user's own is read as it is: here ^ and space give '#'.
+mkdir "$work/own"
+printf '<dead_circumflex> <space> : "#" numbersign\n' >"$work/own.compose"
+XCOMPOSEFILE="$work/own.compose" start_vexaplot own NOTITLE --trace "$work/own-trace.txt"
+xdotool key --delay 60 a dead_circumflex space BackSpace q Return y
+wait_vexaplot
+[ "$(trace_keys "$work/own-trace.txt")" = "97 35 8 113 13 121" ] ||
+  fail "with the user's Compose table: keys '$(trace_keys "$work/own-trace.txt")', expected '97 35 8 113 13 121'"
 
 echo "window conveniences test passed"

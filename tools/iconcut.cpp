@@ -1,7 +1,7 @@
 // Build tool: cuts the logo box out of a headless screenshot and writes the program's icons,
-// PNGs of the given sizes and a scalable SVG of the logo's pixels. An output named *.rgba gets
-// the raw RGBA rows instead of a PNG (the window's own icon table is made from them).
-//   iconcut SCREEN.png X Y WIDTH HEIGHT OUT.svg [SIZE OUT.png|OUT.rgba ...]
+// PNGs of the given sizes and a scalable SVG of the logo's pixels. An output named *.h is a
+// C++ header with the icon's RGBA pixels instead, for the window to carry (SDL_SetWindowIcon).
+//   iconcut SCREEN.png X Y WIDTH HEIGHT OUT.svg [SIZE OUT.png|OUT.h ...]
 #include <png.h>
 
 #include <cstdio>
@@ -66,18 +66,6 @@ bool WritePng(const std::string& path, Image& image) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;
-}
-
-// Writes the pixels as raw RGBA rows, top row first.
-bool WriteRgba(const std::string& path, const Image& image) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool written = std::fwrite(image.rgba.data(), 1, image.rgba.size(), file) == image.rgba.size();
-  return std::fclose(file) == 0 && written;
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The background hatch around the slanted box is black and dark gray.
@@ -148,6 +136,21 @@ Image Fit(Image& logo, int size) {
   return out;
 }
 
+// Writes the icon as a header: kWindowIconWidth, kWindowIconHeight and kWindowIconPixels,
+// RGBA rows top first.
+bool WriteHeader(const std::string& path, Image& icon) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return false;
+  std::fprintf(file, "// The window icon: the program's logo as RGBA rows, top row first (made by iconcut).\n"
+                     "#pragma once\n\n#include <cstdint>\n\n"
+                     "inline constexpr int kWindowIconWidth = %d;\ninline constexpr int kWindowIconHeight = %d;\n"
+                     "inline constexpr uint8_t kWindowIconPixels[] = {",
+               icon.width, icon.height);
+  for (size_t i = 0; i < icon.rgba.size(); ++i) std::fprintf(file, "%s%u,", i % 16 == 0 ? "\n   " : " ", icon.rgba[i]);
+  std::fprintf(file, "\n};\n");
+  return std::fclose(file) == 0;
+}
+
 // The logo as an SVG: one rectangle per run of equal pixels in a row, drawn without smoothing.
 bool WriteSvg(const std::string& path, Image& logo) {
   FILE* file = std::fopen(path.c_str(), "w");
@@ -181,7 +184,7 @@ bool WriteSvg(const std::string& path, Image& logo) {
 
 int main(int argc, char** argv) {
   if (argc < 7 || (argc - 7) % 2 != 0) {
-    std::fprintf(stderr, "usage: iconcut SCREEN.png X Y WIDTH HEIGHT OUT.svg [SIZE OUT.png|OUT.rgba ...]\n");
+    std::fprintf(stderr, "usage: iconcut SCREEN.png X Y WIDTH HEIGHT OUT.svg [SIZE OUT.png|OUT.h ...]\n");
     return 2;
   }
   Image screen;
@@ -214,7 +217,8 @@ int main(int argc, char** argv) {
     }
     Image icon = Fit(logo, size);
     std::string out = argv[i + 1];
-    if (!(EndsWith(out, ".rgba") ? WriteRgba(out, icon) : WritePng(out, icon))) {
+    bool header = out.size() > 2 && out.compare(out.size() - 2, 2, ".h") == 0;
+    if (!(header ? WriteHeader(out, icon) : WritePng(out, icon))) {
       std::fprintf(stderr, "iconcut: cannot write %s\n", argv[i + 1]);
       return 1;
     }

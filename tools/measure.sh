@@ -4,7 +4,8 @@
 #       under an Xvfb of its own), over RUNS runs;
 #   (b) a whole headless session typing seven equations and writing the PNG, against gnuplot
 #       drawing the same seven functions into a 640 x 480 PNG, side by side with hyperfine;
-#   (c) the peak resident memory of that session, with /usr/bin/time -f %M.
+#   (c) the peak resident memory of that session, with /usr/bin/time -f %M;
+#   (d) `vexaplot --version`, with hyperfine.
 #   bash tools/measure.sh [path/to/vexaplot]     (default: build/vexaplot; RUNS=20)
 #
 # How (a) finds the first frame: the key script is "{SHOT=FIFO}". The program writes that shot
@@ -86,11 +87,16 @@ first_frame_once() {
     wait "$pid" "$reader" "$guard" 2>/dev/null || true
     return 1
   fi
-  local cpu previous="" last="$t1" now
-  while read -r cpu _ <"/proc/$pid/schedstat" 2>/dev/null; do
+  local cpu waited previous="" last="$t1" now busy=0 queued=0
+  while read -r cpu waited _ <"/proc/$pid/schedstat" 2>/dev/null; do
     now="$(now_us)"
-    if [ "$cpu" != "$previous" ]; then previous="$cpu"; last="$now"; fi
+    if [ "$cpu" != "$previous" ]; then previous="$cpu"; last="$now"; queued="$waited"; fi
     [ $((now - last)) -lt 100000 ] || break
+  done
+  # CPU time of all the program's threads by then, which a busy machine does not stretch.
+  local task run
+  for task in /proc/"$pid"/task/*/schedstat; do
+    read -r run _ <"$task" 2>/dev/null && busy=$((busy + run))
   done
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -99,21 +105,26 @@ first_frame_once() {
   # The shot is the working screen: a 640 x 480 PNG.
   [ "$(od -An -j16 -N8 -tx1 "$shot" | tr -d ' \n')" = 00000280000001e0 ] ||
     { echo "the first shot is not a 640 x 480 PNG" >&2; return 1; }
-  echo "$((t1 - t0)) $((last - t0))"
+  echo "$((t1 - t0)) $((last - t0)) $((busy / 1000)) $((queued / 1000))"
 }
 
 first_frame_report=""
 measure_first_frame() {
   start_xvfb || return 1
-  local shots=() idles=() line i
+  local shots=() idles=() busy=() queued=() fields line i
   for i in $(seq $((runs + 2))); do
     line="$(first_frame_once)" || return 1
     [ "$i" -le 2 ] && continue  # the first runs warm the caches
-    shots+=("${line% *}")
-    idles+=("${line#* }")
+    read -r -a fields <<<"$line"
+    shots+=("${fields[0]}")
+    idles+=("${fields[1]}")
+    busy+=("${fields[2]}")
+    queued+=("${fields[3]}")
   done
   first_frame_report="| first key wait, working screen drawn (shot written) | $(printf '%s\n' "${shots[@]}" | summary_ms) |
-| first frame presented, program idle | $(printf '%s\n' "${idles[@]}" | summary_ms) |"
+| first frame presented, program idle | $(printf '%s\n' "${idles[@]}" | summary_ms) |
+| CPU time of the program's threads until then | $(printf '%s\n' "${busy[@]}" | summary_ms) |
+| main thread's time waiting for a CPU until then | $(printf '%s\n' "${queued[@]}" | summary_ms) |"
 }
 
 # ---- (b) seven equations, against gnuplot ---------------------------------------------------
@@ -164,6 +175,11 @@ peak() {
 peak_vexaplot="$(eval "peak $session")"
 peak_gnuplot="$(eval "peak $drawing")"
 
+echo "(d) --version ..." >&2
+hyperfine -N --style none --warmup 10 --runs "$((runs * 10))" --export-json "$work/d.json" \
+  -n version "'$program' --version" >/dev/null
+json_field() { grep -o "\"$1\": *[0-9.e+-]*" "$work/d.json" | grep -o '[0-9.e+-]*$'; }
+
 # ---- report ---------------------------------------------------------------------------------
 
 cpu="$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
@@ -186,3 +202,7 @@ cat <<EOF
 
 (c) Peak resident memory (/usr/bin/time -f %M, largest of 5 runs): vexaplot $((peak_vexaplot / 1024)).$(( (peak_vexaplot % 1024) * 10 / 1024 )) MB ($peak_vexaplot KB), gnuplot $((peak_gnuplot / 1024)).$(( (peak_gnuplot % 1024) * 10 / 1024 )) MB ($peak_gnuplot KB).
 EOF
+awk -v m="$(json_field mean)" -v d="$(json_field median)" -v l="$(json_field min)" -v n="$((runs * 10))" 'BEGIN {
+  printf "\n(d) vexaplot --version, hyperfine -N, %d runs: mean %.2f ms, median %.2f ms, min %.2f ms.\n", n, m * 1000, d * 1000, l * 1000 }'
+echo
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."

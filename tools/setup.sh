@@ -16,7 +16,7 @@ declare -A why=(
 )
 declare -A lists=(
   [run]="build-essential cmake pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data"
-  [test]="googletest libgtest-dev xvfb xauth xdotool xclip x11-apps libx11-dev man-db desktop-file-utils appstream"
+  [test]="googletest libgtest-dev imagemagick xvfb xauth xdotool xclip x11-apps x11-utils libx11-dev man-db desktop-file-utils appstream"
   [dev]="libbenchmark-dev libmuparser-dev clang libclang-rt-dev gnuplot-nox hyperfine time dpkg-dev lintian shared-mime-info bash-completion"
   [web]="emscripten node-acorn binaryen chromium python3-websocket"
 )
