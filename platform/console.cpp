@@ -80,10 +80,15 @@ void TakeQueuedShots() {
   }
 }
 
+// Hands the trace's buffered lines to the file, so whoever watches it sees the run up to now.
+void FlushTrace() {
+  if (gTrace != nullptr && std::fflush(gTrace) != 0 && gTraceError == 0) gTraceError = errno;
+}
+
 // Closes the trace; a write that failed on the way, or at the final flush, is reported.
 void CloseTrace() {
   if (gTrace == nullptr) return;
-  if (std::fflush(gTrace) != 0 && gTraceError == 0) gTraceError = errno;
+  FlushTrace();
   if (std::ferror(gTrace) && gTraceError == 0) gTraceError = EIO;
   if (std::fclose(gTrace) != 0 && gTraceError == 0) gTraceError = errno;
   gTrace = nullptr;
@@ -235,6 +240,8 @@ int ReadKey() {
   TakeQueuedShots();
   while (!KeysQueued()) {
     if (gOptions.headless) EndRun(0);
+    // The wait may last as long as the user likes: the trace is whole up to it meanwhile.
+    FlushTrace();
     WindowPresent();
     WindowPump(-1);
     TakeQueuedShots();

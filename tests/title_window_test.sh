@@ -11,24 +11,36 @@ start_xvfb 1280x1024x24
 export SDL_AUDIODRIVER=dummy
 
 mkdir "$work/title"
-start_vexaplot title --scale 1 --trace "$work/trace.txt"
-shown=$(date +%s%N)
-xdotool key x
-typed=$(date +%s%N)
-# The title's delays alone take almost 5 s from the window's start: x came during the animation.
-[ $(((typed - shown) / 1000000)) -lt 4000 ] || fail "x was typed too late to fall into the animation"
+trace="$work/trace.txt"
+# The title's delays alone take almost 5 s from the program's start: x typed within 4 s of it
+# came during the animation. A start so slow that x came later proves nothing: start again.
+for attempt in 1 2 3 4 5; do
+  launched=$(date +%s%N)
+  start_vexaplot title --scale 1 --trace "$trace"
+  xdotool key x
+  typed=$(date +%s%N)
+  [ $(((typed - launched) / 1000000)) -ge 4000 ] || break
+  [ "$attempt" -lt 5 ] || fail "x was typed too late to fall into the animation"
+  kill "$app_pid"
+  wait "$app_pid" || true
+  no_window() { ! timeout 5 xdotool search --onlyvisible --name '^VEXAPLOT$' >/dev/null; }
+  wait_for 20 no_window || fail "the window stays after its program ended"
+done
 
-# Long after the title: the banner's key, then Q and Y.
-sleep 7
+# After the title, once the welcome banner waits: the banner's key, then Q and Y.
+banner_waits() {
+  sed -n '/^key 120$/,$p' "$trace" | grep -q '^text .* Press any key to begin this program\.$'
+}
+wait_for 20 banner_waits || fail "no welcome banner waiting for a key after the title's key"
 xdotool key --delay 30 space q Return y
 wait_vexaplot
 [ "$app_rc" -eq 0 ] || fail "exit code $app_rc, expected 0"
 
-keys=$(trace_keys "$work/trace.txt")
+keys=$(trace_keys "$trace")
 [ "$keys" = "120 32 113 13 121" ] || fail "keys read: '$keys', expected '120 32 113 13 121'"
 # Nothing of the title was skipped: its prompt came before the first key, the clear after it.
-prompt=$(grep -n '^text 320 455 4 default h 1 Press any key to continue$' "$work/trace.txt" | cut -d: -f1)
-first_key=$(grep -n '^key ' "$work/trace.txt" | head -n1 | cut -d: -f1)
+prompt=$(grep -n '^text 320 455 4 default h 1 Press any key to continue$' "$trace" | cut -d: -f1)
+first_key=$(grep -n '^key ' "$trace" | head -n1 | cut -d: -f1)
 [ -n "$prompt" ] && [ "$prompt" -lt "$first_key" ] || fail "the title's prompt is not drawn before its key"
-[ "$(sed -n "$((first_key + 1))p" "$work/trace.txt")" = "cleardevice" ] || fail "the title does not clear after its key"
+[ "$(sed -n "$((first_key + 1))p" "$trace")" = "cleardevice" ] || fail "the title does not clear after its key"
 echo "title window test passed"

@@ -19,17 +19,17 @@ title() { xdotool getwindowname "$app_window"; }
 title_is() { [ "$(title)" = "$1" ]; }
 # Waits until the window title reads $1.
 expect_title() {
-  wait_for 5 title_is "$1" || fail "title '$(title)', expected '$1'"
+  wait_for 20 title_is "$1" || fail "title '$(title)', expected '$1'"
 }
-clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 # Waits until the clipboard holds $1.
 expect_clipboard() {
   clipboard_is() { [ "$(clipboard)" = "$1" ]; }
-  wait_for 5 clipboard_is "$1" || fail "clipboard '$(clipboard)', expected '$1' ($2)"
+  wait_for 20 clipboard_is "$1" || fail "clipboard '$(clipboard)', expected '$1' ($2)"
 }
 
 mkdir "$work/conv"
-start_vexaplot conv NOTITLE --scale 3 --trace "$work/trace.txt"
+trace="$work/trace.txt"
+start_vexaplot conv NOTITLE --scale 3 --trace "$trace"
 geometry=$(xdotool getwindowgeometry "$app_window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "window is $geometry with --scale 3 on 1024 x 768, expected 640x480"
 expect_title VEXAPLOT
@@ -66,26 +66,32 @@ expect_title VEXAPLOT
 printf 'x^2+1;\nsin' >"$work/paste"
 set_clipboard "$work/paste"
 xdotool key ctrl+v
-sleep 0.6
+expect_keys "$trace" 7
 xdotool key ctrl+a ctrl+h shift+Insert
-sleep 1.2
+# Ctrl+C copies the line as it is when the key comes: the paste must have been typed by then.
+expect_keys "$trace" 15
 xdotool key ctrl+c
 expect_clipboard "X^2+X^2+1" "Ctrl+C copies the line being edited"
 # Once entered, the line is empty: Ctrl+C copies the last equation entered, as typed.
 xdotool key Return
-sleep 0.5
+expect_keys "$trace" 16
 printf 'other' >"$work/other"
 set_clipboard "$work/other"
 xdotool key ctrl+c
 expect_clipboard "X^2+X^2+1" "Ctrl+C on an empty line"
 
 # ---- F12: one line on standard error and the title for two seconds, then the title again.
+# The notice comes after the key is sent and is seen gone after it has gone, so a notice seen
+# gone less than two seconds after the sending surely left early, however slow the machine.
+pressed=$(date +%s%N)
 xdotool key F12
-wait_for 5 test -s "$work/conv/vexaplot-001.png" || fail "F12 wrote no vexaplot-001.png"
+wait_for 20 test -s "$work/conv/vexaplot-001.png" || fail "F12 wrote no vexaplot-001.png"
 said="screenshot saved as $work/conv/vexaplot-001.png"
 expect_title "VEXAPLOT   $said"
-sleep 1.5
-[ "$(title)" = "VEXAPLOT   $said" ] || fail "the F12 notice left the title within two seconds"
+title_is_not() { ! title_is "$1"; }
+wait_for 20 title_is_not "VEXAPLOT   $said" || fail "the F12 notice stays in the title"
+gone=$(date +%s%N)
+[ $(((gone - pressed) / 1000000)) -ge 1950 ] || fail "the F12 notice left the title within two seconds"
 expect_title VEXAPLOT
 # In a folder that has gone the shot fails, and its reason is told the same way.
 rm -rf "$work/conv"
@@ -96,6 +102,7 @@ expect_title "VEXAPLOT   $refused"
 # ---- Dead keys still compose what can be typed (^ and ` with space; ` is refused with a
 # beep), and a sequence giving a character without a key code types nothing.
 xdotool key --delay 60 dead_circumflex space dead_circumflex a dead_grave space dead_acute e BackSpace
+expect_keys "$trace" 19
 # Xlib reads the table of what can be typed from memory, not the locale's whole table.
 program=$(pgrep -P "$app_pid" -x vexaplot || echo "$app_pid")
 ls -l "/proc/$program/fd" | grep -q 'memfd:vexaplot-compose' || fail "no reduced Compose table in memory"
@@ -106,7 +113,7 @@ printf 'x%.0s' $(seq 60) >"$work/long"
 printf ';%.0s' $(seq 20) >>"$work/long"
 set_clipboard "$work/long"
 xdotool key ctrl+v
-sleep 1.5
+expect_keys "$trace" 83
 xdotool key --repeat 46 --delay 5 BackSpace
 
 xdotool key q Return y
@@ -114,9 +121,9 @@ wait_vexaplot
 [ "$app_rc" -eq 0 ] || fail "Q and Y: exit code $app_rc, expected 0"
 long_paste="$(printf '120 %.0s' $(seq 60))$(printf '59 %.0s' $(seq 4))$(printf '8 %.0s' $(seq 46))"
 expected="97 120 94 50 43 49 59 1 8 120 94 50 43 49 59 13 94 96 8 ${long_paste}113 13 121"
-got=$(trace_keys "$work/trace.txt")
+got=$(trace_keys "$trace")
 [ "$got" = "$expected" ] || fail "keys read: '$got', expected '$expected'"
-[ "$(grep -c '^beep$' "$work/trace.txt")" -eq 8 ] || fail "expected eight beeps (six ';', Ctrl+A and '\`')"
+[ "$(grep -c '^beep$' "$trace")" -eq 8 ] || fail "expected eight beeps (six ';', Ctrl+A and '\`')"
 # Standard error holds the warning and the two F12 lines, nothing of the sound libraries.
 expected_err="vexaplot: --scale 3 does not fit the display (1024 x 768); using --scale 1
 vexaplot: $said

@@ -37,6 +37,17 @@ wait_for() {
 # The key codes of a trace, one line, in the order ReadKey returned them.
 trace_keys() { { grep '^key ' "$1" || true; } | cut -d' ' -f2 | tr '\n' ' ' | sed 's/ $//'; }
 
+# How many keys the trace $1 shows read so far.
+keys_read() { { grep -c '^key ' "$1" 2>/dev/null || true; } | sed 's/^$/0/'; }
+
+# Waits until the program has read $2 keys in all by the trace $1 and has handled them: the
+# program hands its trace to the file when it waits for the keyboard, so only then do those
+# keys show there. Keys sent after this reach a program that is done with the earlier ones.
+expect_keys() {
+  keys_reach() { [ "$(keys_read "$1")" -ge "$2" ]; }
+  wait_for 20 keys_reach "$1" "$2" || fail "the trace shows $(keys_read "$1") keys read, expected $2 by now"
+}
+
 # The colours of pixels of a PNG as RRGGBB, one word each: pixels FILE X,Y ...
 pixels() {
   local file=$1 format=""
@@ -53,7 +64,7 @@ start_xvfb() {
   wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-  wait_for 10 timeout 5 xdotool getmouselocation >/dev/null || fail "Xvfb does not answer on $DISPLAY"
+  wait_for 20 timeout 5 xdotool getmouselocation >/dev/null || fail "Xvfb does not answer on $DISPLAY"
   # The pointer starts in the middle of the screen, where it would put the coordinate readout
   # into the title of a window opened under it: the bottom right corner is off the graph area.
   local size=${1%x*}
@@ -69,7 +80,7 @@ start_vexaplot() {
   started+=("$app_pid")
   app_window=$(timeout 30 xdotool search --sync --onlyvisible --name '^VEXAPLOT$' | head -n1) || true
   [ -n "$app_window" ] || fail "no window titled VEXAPLOT appeared"
-  timeout 10 xdotool windowfocus --sync "$app_window" || fail "the window does not take the keyboard focus"
+  timeout 20 xdotool windowfocus --sync "$app_window" || fail "the window does not take the keyboard focus"
 }
 
 # Puts the text of file $1 on the clipboard; xclip keeps it there, in the foreground, until
@@ -77,12 +88,16 @@ start_vexaplot() {
 set_clipboard() {
   xclip -quiet -selection clipboard "$1" >/dev/null 2>&1 &
   started+=($!)
-  sleep 0.2
+  clipboard_holds() { [ "$(clipboard)" = "$(cat "$1")" ]; }
+  wait_for 20 clipboard_holds "$1" || fail "xclip did not take the clipboard for $1"
 }
+
+# The clipboard's text, as a program asking for it gets it.
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 
 # Waits for vexaplot to end by itself; sets app_rc.
 wait_vexaplot() {
-  local tries=300
+  local tries=600
   while kill -0 "$app_pid" 2>/dev/null; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || fail "vexaplot did not end"

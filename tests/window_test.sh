@@ -39,21 +39,24 @@ geometry=$(xdotool getwindowgeometry "$app_window" | sed -n 's/.*Geometry: //p')
 xdotool key --delay 30 a                 # the welcome wait
 xdotool type --delay 30 'x^2'
 xdotool key --delay 30 BackSpace Left Home Delete F1 F10 KP_Home Tab Escape F11 F11
-sleep 1  # let the program handle the keys before the screen is taken
+expect_keys "$work/screen/trace.txt" 19  # the program has handled the keys: the screen is theirs
 
 # F12 writes the next free numbered file. The capture of the window must be that picture
-# zoomed 2 times, pixel for pixel; if the program was still drawing, take both again.
+# zoomed 2 times, pixel for pixel; while the window may still be settling (the full screen
+# toggles, a present on its way to the X server), take both again, for up to 30 s.
 shot=2
 matched=no
-while [ "$shot" -le 6 ]; do
+settled_by=$((SECONDS + 30))
+while :; do
   name=$(printf 'vexaplot-%03d.png' "$shot")
   xdotool key F12
-  wait_for 10 test -s "$work/screen/$name" || fail "F12 did not write $name"
-  sleep 0.2
+  wait_for 20 test -s "$work/screen/$name" || fail "F12 did not write $name"
   timeout 20 import -window "$app_window" "$work/capture.png" || fail "cannot capture the window"
   convert "$work/screen/$name" -scale 200% "$work/zoomed.png"
   diff=$(compare -metric AE "$work/zoomed.png" "$work/capture.png" null: 2>&1) || true
   if [ "$diff" = "0" ]; then matched=yes; break; fi
+  [ "$SECONDS" -lt "$settled_by" ] || break
+  sleep 0.2
   shot=$((shot + 1))
 done
 [ "$matched" = yes ] || fail "the window does not show the screenshot at zoom 2 (last difference: $diff pixels)"
