@@ -21,6 +21,7 @@ for attempt in 1 2 3 4 5; do
   typed=$(date +%s%N)
   [ $(((typed - launched) / 1000000)) -ge 4000 ] || break
   [ "$attempt" -lt 5 ] || fail "x was typed too late to fall into the animation"
+  echo "x came $(((typed - launched) / 1000000)) ms after the start, too late: starting again" >&2
   kill "$app_pid"
   wait "$app_pid" || true
   no_window() { ! timeout 5 xdotool search --onlyvisible --name '^VEXAPLOT$' >/dev/null; }
