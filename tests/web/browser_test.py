@@ -219,8 +219,8 @@ class RealKeys(BrowserCase):
         cases = [
             # The refused # beeps and is dropped, as typed; the paste stops at the line break.
             ("x^2-4#\\nJUNK", " x^2-4#", 1),
-            # A huge clipboard types its first thousand characters, which the field mostly refuses.
-            ("'1'.repeat(3000000)", " " + "1" * 1024, None),
+            # A huge clipboard types its first 64 characters, which the field partly refuses.
+            ("'1'.repeat(3000000)", " " + "1" * 64, None),
         ]
         for text, script, beeps in cases:
             with self.subTest(script[:12]):
