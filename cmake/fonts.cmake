@@ -14,17 +14,26 @@ foreach(font VEXAPLOT_CONSOLE_FONT VEXAPLOT_TRIPLEX_FONT VEXAPLOT_SANSSERIF_FONT
   endif()
 endforeach()
 
-find_package(ZLIB REQUIRED)
-add_executable(fontgen ${CMAKE_SOURCE_DIR}/tools/fontgen.cpp ${CMAKE_SOURCE_DIR}/platform/cp437.cpp)
-target_include_directories(fontgen PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_options(fontgen PRIVATE ${VEXAPLOT_WARNINGS})
-target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
+# A cross build (the browser's) runs the generator of a host build, named by VEXAPLOT_HOST_FONTGEN.
+if(CMAKE_CROSSCOMPILING)
+  if(NOT EXISTS "${VEXAPLOT_HOST_FONTGEN}")
+    message(FATAL_ERROR "a cross build needs VEXAPLOT_HOST_FONTGEN, the fontgen of a host build (tools/web.sh)")
+  endif()
+  set(VEXAPLOT_FONTGEN ${VEXAPLOT_HOST_FONTGEN})
+else()
+  find_package(ZLIB REQUIRED)
+  add_executable(fontgen ${CMAKE_SOURCE_DIR}/tools/fontgen.cpp ${CMAKE_SOURCE_DIR}/platform/cp437.cpp)
+  target_include_directories(fontgen PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(fontgen PRIVATE ${VEXAPLOT_WARNINGS})
+  target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
+  set(VEXAPLOT_FONTGEN fontgen)
+endif()
 
 set(VEXAPLOT_FONT_TABLES ${VEXAPLOT_GENERATED_DIR}/font_tables.cpp)
 add_custom_command(
   OUTPUT ${VEXAPLOT_FONT_TABLES}
-  COMMAND fontgen ${VEXAPLOT_CONSOLE_FONT} ${VEXAPLOT_TRIPLEX_FONT} ${VEXAPLOT_SANSSERIF_FONT} ${VEXAPLOT_FONT_TABLES}
-  DEPENDS fontgen ${VEXAPLOT_CONSOLE_FONT} ${VEXAPLOT_TRIPLEX_FONT} ${VEXAPLOT_SANSSERIF_FONT}
+  COMMAND ${VEXAPLOT_FONTGEN} ${VEXAPLOT_CONSOLE_FONT} ${VEXAPLOT_TRIPLEX_FONT} ${VEXAPLOT_SANSSERIF_FONT} ${VEXAPLOT_FONT_TABLES}
+  DEPENDS ${VEXAPLOT_FONTGEN} ${VEXAPLOT_CONSOLE_FONT} ${VEXAPLOT_TRIPLEX_FONT} ${VEXAPLOT_SANSSERIF_FONT}
   COMMENT "Generating the font tables"
   VERBATIM)
 target_sources(vexacore PRIVATE ${VEXAPLOT_FONT_TABLES})

@@ -1,6 +1,10 @@
 # Installation (program, menu entry, metainfo, MIME type, icons, completion, manual page, licence
 # files) and the Debian package built by CPack. `cmake --install` and the package install the
 # same files; every one of them is built by the default target.
+# The browser build is a folder of its own (tools/web.sh): nothing of it is installed or packaged.
+if(EMSCRIPTEN)
+  return()
+endif()
 
 # The window module is private to the program: it goes to the multiarch folder whatever the
 # prefix, where Debian's policy puts such modules (CPack would add ldconfig calls, which lintian

@@ -2,6 +2,10 @@
 # the program itself links no SDL, X11 or sound library. It is written beside the program in the
 # build tree and installed to ${CMAKE_INSTALL_LIBDIR}/vexaplot (see install.cmake); the loader
 # looks in that folder relative to the program's own, then beside the program.
+# The browser build has a backend of its own (platform/window_web.cpp) and no module.
+if(EMSCRIPTEN)
+  return()
+endif()
 include(GNUInstallDirs)
 
 add_library(vexaplot_window MODULE ${CMAKE_SOURCE_DIR}/platform/window_sdl.cpp)

@@ -3,7 +3,6 @@
 // little-endian field whose top bit is the sign and whose other 39 bits are the fraction.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,6 +20,12 @@ bool DoubleToReal48(double value, Real48& out);
 // The codec itself, on the 40-bit field and the exponent byte, inline because the evaluator
 // converts on every step; the functions above and the token accessors use these.
 namespace real48 {
+
+// std::bit_cast, which the WebAssembly toolchain's library lacks; the compiler builtin is in both.
+template <class To, class From>
+constexpr To BitCast(const From& value) {
+  return __builtin_bit_cast(To, value);
+}
 
 inline constexpr int Bias = 129;                    // exponent byte of 2^0
 inline constexpr int FractionBits = 39;             // fraction bits of a Real48
@@ -48,7 +53,7 @@ inline double Decode(uint8_t e, uint64_t field) {
   if (e == 0) return 0.0;
   uint64_t bits = (field & SignBit) << (63 - FractionBits) | uint64_t(e - Bias + 1023) << 52 |
                   (field & FractionMask) << DroppedBits;
-  return std::bit_cast<double>(bits);
+  return BitCast<double>(bits);
 }
 
 // Rounds value to nearest, ties to even, into e and field. The range is tested on the value
@@ -56,7 +61,7 @@ inline double Decode(uint8_t e, uint64_t field) {
 inline bool Encode(double value, uint8_t& e, uint64_t& field) {
   constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
   constexpr uint64_t droppedHalf = uint64_t{1} << (DroppedBits - 1);
-  uint64_t bits = std::bit_cast<uint64_t>(value);
+  uint64_t bits = BitCast<uint64_t>(value);
   int doubleExponent = static_cast<int>((bits >> 52) & 0x7FF);
   int exponent = doubleExponent - 1023 + Bias;
   uint64_t fraction = (bits >> DroppedBits) & FractionMask;
@@ -82,7 +87,7 @@ inline bool Encode(double value, uint8_t& e, uint64_t& field) {
 // The exponent byte and field of a double that is a Real48 value exactly (as Decode and Round
 // give them): what Encode gives, without its rounding and range tests.
 inline void EncodeExact(double value, uint8_t& e, uint64_t& field) {
-  uint64_t bits = std::bit_cast<uint64_t>(value);
+  uint64_t bits = BitCast<uint64_t>(value);
   if ((bits << 1) == 0) {  // either zero
     e = 0;
     field = 0;
@@ -102,7 +107,7 @@ inline bool Round(double value, double& out) {
   constexpr uint64_t droppedHalf = uint64_t{1} << (DroppedBits - 1);
   constexpr uint64_t largest = uint64_t{255 - Bias + 1023} << 52 | FractionMask << DroppedBits;
   constexpr uint64_t smallest = uint64_t{1 - Bias + 1023} << 52;
-  uint64_t bits = std::bit_cast<uint64_t>(value);
+  uint64_t bits = BitCast<uint64_t>(value);
   uint64_t magnitude = bits & ~(uint64_t{1} << 63);
   if (magnitude > largest) return false;  // every NaN and infinity lies above it too
   if (magnitude < smallest) {
@@ -112,7 +117,7 @@ inline bool Round(double value, double& out) {
   // Adding just under half a unit, plus the unit's own bit, carries exactly when Encode
   // rounds up; a carry out of the fraction moves the exponent, as there.
   bits += droppedHalf - 1 + ((bits >> DroppedBits) & 1);
-  out = std::bit_cast<double>(bits & ~droppedMask);
+  out = BitCast<double>(bits & ~droppedMask);
   return true;
 }
 

@@ -48,10 +48,10 @@ bool StoredEntryIsSound(const EquationSlot& slot) {
 }
 
 // Whether scale is the one Set Range computes for a window from min to max: GraphSpan over
-// one more than the grid count, to within one step of a Real48's fraction, so that a scale
-// rounded to a Real48 in any way is taken.
+// one more than the grid count, to within a 2^-39 part of it (a step of a Real48 or more),
+// so that a scale rounded to a Real48 in any way is taken.
 bool IsSetRangeScale(double scale, double min, double max) {
-  int count = GridCount(min, max);  // -1 for a width too small to leave any mark on 1 - width
+  int count = GridCount(min, max);  // -1 for a width below 2^-53, which no field can type
   if (count < 0) return false;
   double exact = double{GraphSpan} / (count + 1);
   return std::fabs(scale - exact) <= std::ldexp(exact, -real48::FractionBits);

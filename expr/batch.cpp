@@ -2,7 +2,6 @@
 // step by step over all the X values of a curve, each step one loop over the columns with a
 // validity flag per column. The values are the reduction's own, bit for bit.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -260,16 +259,16 @@ template <bool Negate>
   constexpr uint64_t signBit = uint64_t{1} << 63;
   constexpr uint64_t droppedMask = (uint64_t{1} << real48::DroppedBits) - 1;
   constexpr uint64_t droppedHalf = uint64_t{1} << (real48::DroppedBits - 1);
-  constexpr double largest = std::bit_cast<double>(uint64_t{255 - real48::Bias + 1023} << 52 |
+  constexpr double largest = real48::BitCast<double>(uint64_t{255 - real48::Bias + 1023} << 52 |
                                                    real48::FractionMask << real48::DroppedBits);
-  constexpr double smallest = std::bit_cast<double>(uint64_t{1 - real48::Bias + 1023} << 52);
+  constexpr double smallest = real48::BitCast<double>(uint64_t{1 - real48::Bias + 1023} << 52);
   double magnitude = std::fabs(v);
   ok &= FlagOf(magnitude <= largest);
-  uint64_t bits = std::bit_cast<uint64_t>(v);
+  uint64_t bits = real48::BitCast<uint64_t>(v);
   uint64_t nonZero = FlagOf(magnitude >= smallest);
   uint64_t rounded = (bits + (droppedHalf - 1 + ((bits >> real48::DroppedBits) & 1))) & ~droppedMask & nonZero;
   if constexpr (Negate) rounded ^= nonZero & signBit;
-  return std::bit_cast<double>(rounded);
+  return real48::BitCast<double>(rounded);
 }
 
 // MultipliedPower(square, Count) times power, unrolled: the same products in the same order.
@@ -306,7 +305,7 @@ template <int K, bool Inverse, bool Negate, typename Source>
     double power = SquaringPower<K>(std::fabs(v), 1.0);
     if constexpr (Inverse) power = 1 / power;
     uint64_t sign = static_cast<uint64_t>(v < 0 && (K & 1) != 0) << 63;
-    power = std::bit_cast<double>(std::bit_cast<uint64_t>(power) ^ sign);
+    power = real48::BitCast<double>(real48::BitCast<uint64_t>(power) ^ sign);
     if constexpr (Inverse || K == 0) ok[c] &= FlagOf(v != 0);
     r[c] = FinishLane<Negate>(power, ok[c]);
   }

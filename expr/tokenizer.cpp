@@ -222,9 +222,6 @@ void TokenizeLine(std::string_view line, int length, TokenList& list) {
   ValidateEquation(list);
 }
 
-// What is typed for an operator code: its typed name in the token table (a unary minus is
-// typed as any other minus; tkBlank and codes past it, nothing).
-std::string_view TypedOperatorText(uint8_t code) { return code < TokenCodeCount ? TokenTable[code].typedName : ""; }
 
 // The shortest text the tokenizer reads as exactly this number: PI, -PI, or a decimal of at
 // most NumberTextLimit characters. Before a power a minus and one character would be read as
@@ -273,7 +270,7 @@ bool ProductIsImplied(const Token& left, std::string_view before, std::string_vi
 bool TypedTokenText(const TokenList& list, int i, int count, std::string& text) {
   const Token& token = list.At[i];
   if (!IsNumberToken(token)) {
-    text = TypedOperatorText(token.Data[0]);
+    text = TokenTable[token.Data[0]].typedName;  // a unary minus is typed as any other minus
     return true;
   }
   bool beforePower = i + 1 < count && IsOperatorToken(list.At[i + 1], tkPower);

@@ -17,6 +17,15 @@
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// In the browser the clock is the virtual one of headless runs, advanced by the Delays: a link
+// replays its keys in another page, and Randomize must read the same times there. The backend
+// keeps the Delays' real time itself.
+inline constexpr bool kBrowser = true;
+#else
+inline constexpr bool kBrowser = false;
+#endif
+
 // A screenshot of the key script, taken when the key at position in the queue is next waited for.
 struct QueuedShot {
   size_t position;        // index into gKeyCodes
@@ -46,7 +55,7 @@ std::string (*gPointerReadout)(int, int) = nullptr;  // the title text for the p
 std::string (*gCopySource)() = nullptr;              // what Ctrl+C copies, if registered
 
 int64_t ClockMs() {
-  if (gOptions.headless) return gVirtualClock;
+  if (gOptions.headless || kBrowser) return gVirtualClock;
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gStartTime);
   if (gOptions.haveSeed) return gOptions.seed + elapsed.count();
   auto wall = std::chrono::system_clock::now().time_since_epoch();
@@ -237,10 +246,8 @@ int ReadKey() {
 
 void Delay(int ms) {
   if (ms <= 0) return;
-  if (gOptions.headless) {
-    gVirtualClock += ms;
-    return;
-  }
+  if (gOptions.headless || kBrowser) gVirtualClock += ms;
+  if (gOptions.headless) return;
   // The Delays run against a target time, so drawing and presenting between them does not
   // stretch the total; after a long pause (a key wait) the target starts again from now.
   auto now = std::chrono::steady_clock::now();
@@ -251,6 +258,10 @@ void Delay(int ms) {
   if (ms >= PresentIntervalMs || now - gLastPresent >= std::chrono::milliseconds(PresentIntervalMs)) {
     WindowPresent();
     gLastPresent = now;
+  }
+  if (kBrowser) {
+    WindowPump(ms);
+    return;
   }
   for (;;) {
     now = std::chrono::steady_clock::now();

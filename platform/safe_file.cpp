@@ -40,11 +40,15 @@ void BlockCleanedSignals(sigset_t& previous) {
   sigprocmask(SIG_BLOCK, &set, &previous);
 }
 
+// A signal the program ignores (a hangup under nohup) stays ignored: it must not end a save.
 void InstallHandlers() {
   struct sigaction action = {};
   action.sa_handler = RemovePendingAndRaise;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < CleanedSignalCount; ++i) sigaction(CleanedSignals[i], &action, &gSavedActions[i]);
+  for (int i = 0; i < CleanedSignalCount; ++i) {
+    sigaction(CleanedSignals[i], nullptr, &gSavedActions[i]);
+    if (gSavedActions[i].sa_handler != SIG_IGN) sigaction(CleanedSignals[i], &action, nullptr);
+  }
 }
 
 void RestoreHandlers() {

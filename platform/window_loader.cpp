@@ -18,12 +18,13 @@
 
 namespace {
 
+constexpr const char* Hint = "; use --headless for scripts";  // ends every reason given here
 const WindowBackend* gBackend = nullptr;  // the loaded module's functions; null until loaded
 
 // The program's end of the link; the close request never returns.
 void HostCloseRequested() { WindowCloseRequested(); }
 
-const WindowHost kHost = {gFrame, &gGraphics.bkColour, PushKey, WriteScreenshot, HostCloseRequested,
+const WindowHost kHost = {WindowModuleVersion, gFrame, &gGraphics.bkColour, PushKey, WriteScreenshot, HostCloseRequested,
                           PointerReadout, CopySourceText};
 
 // The folder of the running program, from /proc/self/exe; empty if it cannot be read.
@@ -37,29 +38,31 @@ std::string ProgramFolder() {
 }
 
 // Loads the module once: the installed location first, then beside the program. On failure
-// error names where it was looked for and why it could not be loaded.
+// error names where it was looked for and why it could not be loaded, with the hint for scripts.
 bool LoadBackend(std::string& error) {
   if (gBackend != nullptr) return true;
   std::string folder = ProgramFolder();
   if (folder.empty()) {
-    error = "cannot find the window module (the program's own path is unknown)";
+    error = std::string("cannot find the window module (the program's own path is unknown)") + Hint;
     return false;
   }
   const std::string candidates[] = {folder + VEXAPLOT_MODULE_DIR + "/" + WindowModuleFile,
                                     folder + WindowModuleFile};
-  std::string reason;
   for (const std::string& path : candidates) {
     if (::access(path.c_str(), F_OK) != 0) continue;
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily: of the thousands of functions SDL and the 50-odd libraries it brings export,
+    // a window calls a few hundred; resolving all of them first cost a few milliseconds of start.
+    // (The module is linked with --no-undefined, so nothing it calls can be missing.)
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
       const char* why = ::dlerror();
-      error = "cannot load the window module " + path + ": " + (why != nullptr ? why : "unknown reason");
+      error = "cannot load the window module " + path + " (" + (why != nullptr ? why : "unknown reason") + ")" + Hint;
       return false;
     }
     auto entry = reinterpret_cast<WindowModuleEntryFunction>(::dlsym(module, WindowModuleEntry));
     gBackend = entry != nullptr ? entry(&kHost) : nullptr;
     if (gBackend == nullptr) {
-      error = "the window module " + path + " is not this program's";
+      error = "the window module " + path + " is not this program's" + Hint;
       ::dlclose(module);
       return false;
     }
@@ -67,7 +70,7 @@ bool LoadBackend(std::string& error) {
     return true;
   }
   error = "the window module " + std::string(WindowModuleFile) + " is missing (looked in " + candidates[0] +
-          " and " + folder + "); use --headless for scripts";
+          " and " + folder + ")" + Hint;
   return false;
 }
 

@@ -7,8 +7,12 @@
 
 #include "platform/graphics.h"
 
+// Changes with every change to the two records below, so that a module of another build is refused.
+inline constexpr int WindowModuleVersion = 1;
+
 // What the module may use of the program: handed over once, when the module is loaded.
 struct WindowHost {
+  int version;                          // WindowModuleVersion of the program
   const uint8_t (*frame)[ScreenWidth];  // the indexed framebuffer, ScreenHeight rows
   const int* bkColour;                  // the colour that colour number 0 shows
   void (*pushKey)(int code);            // appends a code to the input queue
@@ -28,7 +32,8 @@ struct WindowBackend {
   void (*noSound)();
 };
 
-// The module's one exported symbol, looked up by this name.
+// The module's one exported symbol, looked up by this name; it gives null for a host of
+// another version.
 inline constexpr const char* WindowModuleEntry = "VexaplotWindowModule";
 // The file name of the module; the loader looks for it where the program is installed, then
 // beside the program (the build tree).

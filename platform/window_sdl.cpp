@@ -37,6 +37,7 @@ inline constexpr Sint16 ToneAmplitude = 6000;   // loud enough for a beep, well 
 inline constexpr int MaxShotNumber = 99999;     // numbered screenshot names tried before giving up
 inline constexpr int ComposeIncludeDepth = 2;  // nested includes of a Compose table followed
 constexpr const char* XLocaleFolder = "/usr/share/X11/locale";  // Xlib's locale data on Debian
+inline constexpr int PasteLimit = 64;           // characters a paste types at most; the longest field holds 46
 inline constexpr Uint64 TitleNoticeMs = 2000;   // how long the title tells where a screenshot went
 constexpr const char* WindowTitle = "VEXAPLOT";  // the title when it has nothing else to say
 
@@ -221,8 +222,10 @@ void UseTypeableComposeTable() {
   if (gComposeFile >= 0 || IsSet("XCOMPOSEFILE")) return;
   if (IsSet("HOME") && ::access((std::string(std::getenv("HOME")) + "/.XCompose").c_str(), F_OK) == 0) return;
   std::string table = LocaleComposeTable();
-  if (table.empty()) return;
+  if (table.empty() || ::access(table.c_str(), R_OK) != 0) return;
   std::string lines = TypeableComposeLines(table, ComposeIncludeDepth);
+  // Nothing kept means the table could not be read as expected: Xlib reads it itself.
+  if (lines.empty()) return;
   int fd = ::memfd_create("vexaplot-compose", MFD_CLOEXEC);
   if (fd < 0) return;
   if (::write(fd, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) {
@@ -456,13 +459,18 @@ bool PushScanKey(const ScanKey (&table)[N], SDL_Keycode key) {
 
 // Types the clipboard's text up to its first line break, each character as its key would:
 // the field that reads them refuses what it refuses. Characters without a key code (beyond
-// ASCII, control codes) are skipped, as they are when typed.
+// ASCII, control codes) are skipped, as they are when typed. Past PasteLimit characters no
+// field could change any more, and each refused one would still beep for 200 ms, so a huge
+// clipboard would hold the program for hours: the rest is left out.
 void PasteClipboard() {
   char* text = SDL_GetClipboardText();
   if (text == nullptr) return;
-  for (const char* c = text; *c != '\0' && *c != '\n' && *c != '\r'; ++c) {
+  int typed = 0;
+  for (const char* c = text; *c != '\0' && *c != '\n' && *c != '\r' && typed < PasteLimit; ++c) {
     unsigned char code = static_cast<unsigned char>(*c);
-    if (code == KeyTab || (code >= 32 && code <= 126)) PushOneKey(code);
+    if (code != KeyTab && (code < 32 || code > 126)) continue;
+    PushOneKey(code);
+    ++typed;
   }
   SDL_free(text);
 }
@@ -709,6 +717,7 @@ const WindowBackend kBackend = {Open, Shutdown, Present, Pump, Sound, NoSound};
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const WindowBackend* VexaplotWindowModule(const WindowHost* host) {
+  if (host->version != WindowModuleVersion) return nullptr;
   gHost = host;
   return &kBackend;
 }

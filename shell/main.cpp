@@ -1,10 +1,27 @@
 // The process entry: command line, then graphics, then the main loop.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/session.h"
 #include "shell/options.h"
 #include "shell/shell.h"
 #include "shell/tools.h"
+
+namespace {
+
+// The runs whose whole result is standard output end here: output that could not be written
+// is said on standard error and turns a success into exit code 1.
+int FinishOutput(int code) {
+  errno = 0;
+  bool flushed = std::fflush(stdout) == 0;
+  if (flushed && !std::ferror(stdout)) return code;
+  int reason = !flushed && errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "vexaplot: cannot write standard output: %s\n", std::strerror(reason));
+  return code == 0 ? 1 : code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CommandLine line;
@@ -17,14 +34,14 @@ int main(int argc, char** argv) {
   switch (line.kind) {
     case RunKind::Help:
       std::fputs(UsageText, stdout);
-      return 0;
+      return FinishOutput(0);
     case RunKind::Version:
       std::printf("vexaplot %s\n", VEXAPLOT_VERSION);
-      return 0;
+      return FinishOutput(0);
     case RunKind::Eval:
-      return RunEvalCommand(line.evalEquation, line.evalX);
+      return FinishOutput(RunEvalCommand(line.evalEquation, line.evalX));
     case RunKind::PrintConfig:
-      return RunPrintConfig(line.configPath);
+      return FinishOutput(RunPrintConfig(line.configPath));
     case RunKind::Program:
       break;
   }

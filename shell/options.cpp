@@ -103,6 +103,10 @@ bool ApplyOption(std::string_view name, const std::string& text, CommandLine& li
     line.keyScript += text;
   } else if (name == "--keys-file") {
     return ReadKeysFile(text, line.keyScript, error);
+  } else if ((name == "--screenshot" || name == "--trace") && text.empty()) {
+    // An empty name would silently write nothing, as if the option were absent.
+    error = "option " + std::string(name) + " needs a file name";
+    return false;
   } else if (name == "--screenshot") {
     line.session.screenshotPath = text;
   } else if (name == "--trace") {

@@ -21,5 +21,5 @@ int RunPrintConfig(const std::string& path) {
               w.YMin, w.YMax, w.XScale, w.YScale);
   for (int position = 1; position <= state.Count; ++position)
     std::printf("%d %s\n", position, Cp437ToUtf8(EntryText(state.Slots[position - 1])).c_str());
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return 0;  // the caller flushes standard output and reports a failed write
 }

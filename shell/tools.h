@@ -1,4 +1,5 @@
-// The screenless uses of the program: --eval and --print-config. Each returns the exit code.
+// The screenless uses of the program: --eval and --print-config. Each returns the exit code;
+// the caller flushes standard output and turns a failed write into exit code 1.
 #pragma once
 
 #include <string>

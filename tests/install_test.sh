@@ -15,10 +15,19 @@ mkdir "$work/src"
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
    xargs -0 cp --parents -t "$work/src" 2>/dev/null) || cp -r "$source_dir/." "$work/src"
 rm -rf "$work/src"/build*
-# ./run.sh builds and starts the program; --version makes the start end at once.
-version="$(bash "$work/src/run.sh" --version 2>"$work/build.txt" | tail -n 1)" ||
+# A machine set up for running only (tools/setup.sh run) has no GoogleTest: the build is told
+# not to find it, as ./run.sh's own configure step there would not.
+cmake -S "$work/src" -B "$work/src/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/configure.txt" 2>&1 ||
+  { cat "$work/configure.txt" >&2; fail "configuring without GoogleTest failed"; }
+# ./run.sh builds and starts the program; --version makes the start end at once. The build
+# shares the machine with the rest of the suite.
+version="$(CMAKE_BUILD_PARALLEL_LEVEL=4 bash "$work/src/run.sh" --version 2>"$work/build.txt" | tail -n 1)" ||
   { cat "$work/build.txt" >&2; fail "./run.sh --version failed"; }
 grep -q '^vexaplot [0-9]' <<<"$version" || fail "./run.sh --version printed: $version"
+
+# Without GoogleTest the suite says so, by one failing test.
+! ctest --test-dir "$work/src/build" -R googletest_missing >/dev/null 2>&1 ||
+  fail "without GoogleTest the suite does not fail"
 
 prefix="$work/prefix"
 cmake --install "$work/src/build" --strip --prefix "$prefix" >"$work/install.txt" 2>&1 ||

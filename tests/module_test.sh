@@ -41,12 +41,21 @@ for run in "${runs[@]}"; do
   if grep -Eq "$display_libraries|window-sdl" <<<"$loaded"; then fail "vexaplot $run loaded: $loaded"; fi
 done
 
-# A program without its module beside it (and none installed relative to it) cannot open a
-# window: the reason on standard output, exit code 1.
-cp "$vexaplot" "$work/vexaplot"
-(cd "$work" && DISPLAY=:0 timeout 20 ./vexaplot NOTITLE >"$work/out" 2>&1) && rc=0 || rc=$?
-[ "$rc" -eq 1 ] || fail "without the module: exit code $rc, expected 1"
-grep -q '^Graphics init error: the window module window-sdl.so is missing' "$work/out" ||
-  fail "without the module: $(cat "$work/out")"
+# A program whose module is missing (none beside it, none installed relative to it) or cannot
+# be loaded cannot open a window: the reason and the hint on standard output, exit code 1.
+cases=(
+  "missing|the window module window-sdl.so is missing (looked in"
+  "not a library|cannot load the window module $work/alone/window-sdl.so ("
+)
+for case in "${cases[@]}"; do
+  rm -rf "$work/alone"
+  mkdir "$work/alone"
+  cp "$vexaplot" "$work/alone/vexaplot"
+  [ "${case%%|*}" = missing ] || echo "not a library" >"$work/alone/window-sdl.so"
+  (cd "$work/alone" && DISPLAY=:0 timeout 20 ./vexaplot NOTITLE >"$work/out" 2>&1) && rc=0 || rc=$?
+  [ "$rc" -eq 1 ] || fail "module ${case%%|*}: exit code $rc, expected 1"
+  out=$(cat "$work/out")
+  [[ "$out" == "Graphics init error: ${case#*|}"*"; use --headless for scripts" ]] || fail "module ${case%%|*}: $out"
+done
 
 echo "module test passed"

@@ -3,6 +3,7 @@
 # standard error, the run completes and ends with exit code 1, and an old file stays whole.
 set -euo pipefail
 bin="$(readlink -f "$1")"
+source="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -51,6 +52,19 @@ run --screenshot ok.png --trace ok.txt
 [ "$rc" -eq 0 ] && [ -z "$err" ] || fail "a good run: exit $rc, \"$err\""
 [ "$("$bin" NOTITLE --headless --keys ' X' --screenshot /dev/stdout | head -c 4 | tail -c 3)" = "PNG" ] ||
   fail "no PNG on standard output"
+
+# The runs whose result is standard output say so when it cannot be written, and end with 1.
+for args in "--eval X 1 2" "--help" "--version" "--print-config $source/fuzz/corpus/config/FULL.VXP"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$bin" $args >/dev/full 2>"$work/err"
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || fail "$args onto a full disk: exit code $rc"
+  [ "$(cat "$work/err")" = "vexaplot: cannot write standard output: No space left on device" ] ||
+    fail "$args onto a full disk: $(cat "$work/err")"
+  "$bin" $args >/dev/null || fail "$args: no longer succeeds"
+done
 
 # A screenshot cut short (a file size limit of 2 KiB stands for a full disk) keeps the old file.
 mkdir cut

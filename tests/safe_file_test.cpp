@@ -56,3 +56,25 @@ TEST(SafeFile, TheHandlersAreOnlyThereWhileAFileIsWritten) {
   EXPECT_EQ(ReadFileText(dir + "/DONE"), "complete");
   EXPECT_EQ(Listing(dir), "DONE ");
 }
+
+TEST(SafeFile, AnIgnoredSignalDuringAWriteStaysIgnored) {
+  // A program started under nohup ignores SIGHUP; a hangup in the middle of a save must not
+  // end it, and the save completes.
+  std::string dir = MakeTempDir();
+  std::string target = dir + "/TARGET.VXP";
+  std::ofstream(target) << "old";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGHUP, SIG_IGN);
+    SafeFile file;
+    if (OpenSafeFile(target, file) != 0 || !WriteSafeFile(file, "new", 3)) _exit(3);
+    raise(SIGHUP);
+    _exit(CloseSafeFile(file) == 0 ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(ReadFileText(target), "new");
+  EXPECT_EQ(Listing(dir), "TARGET.VXP ");
+}

@@ -150,7 +150,7 @@ TEST(CommandLine, BadNameEqualsValueFormsExitTwoNamingTheOption) {
       {"--headless=x", "--headless"}, {"--fullscreen=", "--fullscreen"}, {"--help=1", "--help"},
       {"--version=2", "--version"},   {"--bogus=1", "--bogus"},          {"--seed=", "--seed"},
       {"--scale=0", "--scale"},       {"--scale=9", "--scale"},          {"--keys={NOPE}", "NOPE"},
-      {"--keys-file=", "--keys-file"},
+      {"--keys-file=", "--keys-file"}, {"--screenshot=", "--screenshot"}, {"--trace=", "--trace"},
   };
   for (const Case& c : cases) {
     RunResult run = RunVexaplot({c.arg}, "", false);

@@ -2,32 +2,17 @@
 # The title in a real window under Xvfb: a key typed while the animation runs is kept, ends
 # the title's final wait, and the keys after it reach the welcome banner and the main loop.
 # Usage: bash title_window_test.sh path/to/vexaplot
-set -euo pipefail
+set -eEuo pipefail
 
 vexaplot=$(realpath "$1")
-if [ -z "${TITLE_WINDOW_UNDER_XVFB:-}" ]; then
-  export TITLE_WINDOW_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$vexaplot"
-fi
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/window_helpers.bash"
+start_xvfb 1280x1024x24
 export SDL_AUDIODRIVER=dummy
 
-work=$(mktemp -d)
-app_pid=""
-trap '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/out" ] && cat "$work/out" >&2
-  exit 1
-}
-
-(cd "$work" && exec timeout 60 "$vexaplot" --scale 1 --trace "$work/trace.txt" >"$work/out" 2>&1) &
-app_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^VEXAPLOT$' | head -n1) || true
-[ -n "$window" ] || fail "no window titled VEXAPLOT appeared"
+mkdir "$work/title"
+start_vexaplot title --scale 1 --trace "$work/trace.txt"
 shown=$(date +%s%N)
-timeout 10 xdotool windowfocus --sync "$window" || fail "the window does not take the keyboard focus"
 xdotool key x
 typed=$(date +%s%N)
 # The title's delays alone take almost 5 s from the window's start: x came during the animation.
@@ -36,17 +21,10 @@ typed=$(date +%s%N)
 # Long after the title: the banner's key, then Q and Y.
 sleep 7
 xdotool key --delay 30 space q Return y
-tries=200
-while kill -0 "$app_pid" 2>/dev/null; do
-  tries=$((tries - 1))
-  [ "$tries" -gt 0 ] || fail "vexaplot did not end"
-  sleep 0.1
-done
-wait "$app_pid" && rc=0 || rc=$?
-app_pid=""
-[ "$rc" -eq 0 ] || fail "exit code $rc, expected 0"
+wait_vexaplot
+[ "$app_rc" -eq 0 ] || fail "exit code $app_rc, expected 0"
 
-keys=$(grep '^key ' "$work/trace.txt" | cut -d' ' -f2 | tr '\n' ' ' | sed 's/ $//')
+keys=$(trace_keys "$work/trace.txt")
 [ "$keys" = "120 32 113 13 121" ] || fail "keys read: '$keys', expected '120 32 113 13 121'"
 # Nothing of the title was skipped: its prompt came before the first key, the clear after it.
 prompt=$(grep -n '^text 320 455 4 default h 1 Press any key to continue$' "$work/trace.txt" | cut -d: -f1)

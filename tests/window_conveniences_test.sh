@@ -63,7 +63,8 @@ expect_title VEXAPLOT
 
 # ---- Paste: the characters of the clipboard's first line are typed; ';' is refused with a
 # beep. Ctrl+A gives 1 (refused, a beep), Ctrl+H is Backspace, Shift+Insert pastes too.
-printf 'x^2+1;\nsin' | xclip -selection clipboard
+printf 'x^2+1;\nsin' >"$work/paste"
+set_clipboard "$work/paste"
 xdotool key ctrl+v
 sleep 0.6
 xdotool key ctrl+a ctrl+h shift+Insert
@@ -73,7 +74,8 @@ expect_clipboard "X^2+X^2+1" "Ctrl+C copies the line being edited"
 # Once entered, the line is empty: Ctrl+C copies the last equation entered, as typed.
 xdotool key Return
 sleep 0.5
-printf 'other' | xclip -selection clipboard
+printf 'other' >"$work/other"
+set_clipboard "$work/other"
 xdotool key ctrl+c
 expect_clipboard "X^2+X^2+1" "Ctrl+C on an empty line"
 
@@ -98,13 +100,23 @@ xdotool key --delay 60 dead_circumflex space dead_circumflex a dead_grave space 
 program=$(pgrep -P "$app_pid" -x vexaplot || echo "$app_pid")
 ls -l "/proc/$program/fd" | grep -q 'memfd:vexaplot-compose' || fail "no reduced Compose table in memory"
 
+# ---- A long paste: the field keeps its 46 characters, and after 64 characters the paste
+# stops (60 x, then only 4 of the 20 refused ';' beep).
+printf 'x%.0s' $(seq 60) >"$work/long"
+printf ';%.0s' $(seq 20) >>"$work/long"
+set_clipboard "$work/long"
+xdotool key ctrl+v
+sleep 1.5
+xdotool key --repeat 46 --delay 5 BackSpace
+
 xdotool key q Return y
 wait_vexaplot
 [ "$app_rc" -eq 0 ] || fail "Q and Y: exit code $app_rc, expected 0"
-expected="97 120 94 50 43 49 59 1 8 120 94 50 43 49 59 13 94 96 8 113 13 121"
+long_paste="$(printf '120 %.0s' $(seq 60))$(printf '59 %.0s' $(seq 4))$(printf '8 %.0s' $(seq 46))"
+expected="97 120 94 50 43 49 59 1 8 120 94 50 43 49 59 13 94 96 8 ${long_paste}113 13 121"
 got=$(trace_keys "$work/trace.txt")
 [ "$got" = "$expected" ] || fail "keys read: '$got', expected '$expected'"
-[ "$(grep -c '^beep$' "$work/trace.txt")" -eq 4 ] || fail "expected four beeps (two ';', Ctrl+A and '\`')"
+[ "$(grep -c '^beep$' "$work/trace.txt")" -eq 8 ] || fail "expected eight beeps (six ';', Ctrl+A and '\`')"
 # Standard error holds the warning and the two F12 lines, nothing of the sound libraries.
 expected_err="vexaplot: --scale 3 does not fit the display (1024 x 768); using --scale 1
 vexaplot: $said

@@ -6,7 +6,9 @@ work=$(mktemp -d)
 started=()  # processes the test started, ended on the way out
 
 cleanup() {
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # Last started first: the X server goes after its clients.
+  local i
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do kill "${started[i]}" 2>/dev/null || true; done
   [ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -68,6 +70,14 @@ start_vexaplot() {
   app_window=$(timeout 30 xdotool search --sync --onlyvisible --name '^VEXAPLOT$' | head -n1) || true
   [ -n "$app_window" ] || fail "no window titled VEXAPLOT appeared"
   timeout 10 xdotool windowfocus --sync "$app_window" || fail "the window does not take the keyboard focus"
+}
+
+# Puts the text of file $1 on the clipboard; xclip keeps it there, in the foreground, until
+# another program takes the clipboard or the test ends.
+set_clipboard() {
+  xclip -quiet -selection clipboard "$1" >/dev/null 2>&1 &
+  started+=($!)
+  sleep 0.2
 }
 
 # Waits for vexaplot to end by itself; sets app_rc.

@@ -136,7 +136,6 @@ Image Fit(Image& logo, int size) {
   return out;
 }
 
-// The logo as an SVG: one rectangle per run of equal pixels in a row, drawn without smoothing.
 // Writes the icon as a header: kWindowIconWidth, kWindowIconHeight and kWindowIconPixels,
 // RGBA rows top first.
 bool WriteHeader(const std::string& path, Image& icon) {
@@ -152,6 +151,7 @@ bool WriteHeader(const std::string& path, Image& icon) {
   return std::fclose(file) == 0;
 }
 
+// The logo as an SVG: one rectangle per run of equal pixels in a row, drawn without smoothing.
 bool WriteSvg(const std::string& path, Image& logo) {
   FILE* file = std::fopen(path.c_str(), "w");
   if (file == nullptr) return false;

@@ -1,0 +1,407 @@
+"""The web page in a real headless Chromium: its canvas against the desktop program's --headless
+screenshots, real key events, the browser's storage, the link, the size of the folder."""
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+import urllib.parse
+
+import cdp
+
+DESKTOP = os.environ["VEXAPLOT_DESKTOP"]
+SITE = os.environ["VEXAPLOT_SITE"]
+URL = os.environ["VEXAPLOT_URL"]
+SiteLimit = 1 << 20  # bytes the whole folder may take
+
+SEVEN = " X^2-4\nSIN(X)*5\n2X^3-X\nABS(X)-3\nSQRT(X)\n-X^2+8\nEXP(X/4)\n"
+BAD_FILE = b"not a configuration"
+PNG_END = b"IEND\xaeB`\x82"  # the last chunk of every PNG
+
+
+def page_url(words=("NOTITLE",), keys="", seed="0", dump=True):
+    query = []
+    if words:
+        query.append("words=" + urllib.parse.quote(",".join(words)))
+    if seed is not None:
+        query.append("seed=" + seed)
+    if keys:
+        query.append("keys=" + urllib.parse.quote(keys))
+    if dump:
+        query.append("dump=1")
+    return URL + "?" + "&".join(query)
+
+
+def run_desktop(words=("NOTITLE",), keys="", seed="0", directory=None):
+    """Runs the desktop program headless; gives its screenshot (PNG bytes) and standard output."""
+    directory = directory or tempfile.mkdtemp(prefix="vexaplot-web-")
+    shot = os.path.join(directory, ".shot.png")
+    run = subprocess.run([DESKTOP, *words, "--headless", "--seed", seed, "--keys", keys, "--screenshot", shot],
+                         cwd=directory, capture_output=True, timeout=60)
+    assert run.returncode == 0, run.stderr
+    with open(shot, "rb") as f:
+        png = f.read()
+    os.unlink(shot)
+    return png, run.stdout.decode()
+
+
+def wait_for_download(path, complete, timeout=10):
+    """The bytes of a downloaded file once complete(bytes) holds (the browser writes it in steps)."""
+    deadline = time.time() + timeout
+    data = b""
+    while time.time() < deadline:
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                data = f.read()
+            if complete(data):
+                break
+        time.sleep(0.05)
+    return data
+
+
+def differing_pixels(png_a, png_b):
+    """The number of pixels whose colours differ (ImageMagick's compare), or -1 for other sizes."""
+    with tempfile.TemporaryDirectory() as d:
+        a, b = os.path.join(d, "a.png"), os.path.join(d, "b.png")
+        with open(a, "wb") as f:
+            f.write(png_a)
+        with open(b, "wb") as f:
+            f.write(png_b)
+        size = subprocess.run(["identify", "-format", "%wx%h ", a, b], capture_output=True, text=True).stdout.split()
+        if len(size) != 2 or size[0] != size[1] or size[0] != "640x480":
+            return -1
+        result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
+        return int(float(result.stderr.split()[0]))
+
+
+class BrowserCase(unittest.TestCase):
+    """Each class of cases has a browser with a fresh profile of its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = cdp.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def assertSameScreen(self, page_png, desktop_png, what=""):
+        self.assertEqual(differing_pixels(page_png, desktop_png), 0, what)
+
+
+class EqualPictures(BrowserCase):
+    def test_canvas_is_the_headless_screenshot(self):
+        cases = [
+            ("seven equations", ("NOTITLE",), SEVEN, "0"),
+            ("inequality system solved", ("NOTITLE",), " I\n1X\nI\n2X^2-4\nS\n", "0"),
+            ("help screen", ("NOTITLE",), " H\n", "0"),
+            ("a new window with R", ("NOTITLE",), " R\nY-5\n5\n-20\n20\nX\nC\nX^2\n", "0"),
+            ("title, seed 0", (), "", "0"),
+            ("title, seed 987654", (), "", "987654"),
+            ("title then the working screen", (), " X^2\n", "4242"),
+            ("hatching from the seed", ("NOTITLE",), " I\n1X\nI\n2-X\n", "31337"),
+        ]
+        for name, words, keys, seed in cases:
+            with self.subTest(name):
+                self.browser.open(page_url(words, keys, seed))
+                self.assertEqual(self.browser.state(), "idle")
+                self.assertSameScreen(self.browser.dump_png(), run_desktop(words, keys, seed)[0], name)
+                # The dump is the canvas itself.
+                self.assertSameScreen(self.browser.canvas_png(), run_desktop(words, keys, seed)[0], name)
+
+    def test_title_in_real_time_ends_on_the_same_screen(self):
+        # Without dump=1 the Delays wait and the screen is presented as it goes; the clock that
+        # Randomize reads still advances by the Delays alone.
+        start = time.time()
+        self.browser.open(page_url((), "", "777", dump=False))
+        self.assertGreater(time.time() - start, 2)
+        self.assertSameScreen(self.browser.canvas_png(), run_desktop((), "", "777")[0])
+
+    def test_words_and_a_bad_key_script(self):
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        save = " X^2-4\nI\n2X\nG\nWORDS\n"
+        run_desktop(keys=save, directory=directory)
+        self.browser.open(page_url(keys=save))
+        # LOAD: as a word of the page loads from the storage at start.
+        self.browser.open(page_url(("NOTITLE", "LOAD:WORDS"), " "))
+        self.assertSameScreen(self.browser.dump_png(),
+                              run_desktop(("NOTITLE", "LOAD:WORDS"), " ", directory=directory)[0])
+        # An unknown key name ends the run as a bad command line, with the reason on the page.
+        self.browser.open(page_url(keys="{NOPE}"))
+        self.assertEqual(self.browser.state(), "ended")
+        self.assertIn("unknown key name in key script: {NOPE}",
+                      self.browser.evaluate("document.getElementById('notice').textContent"))
+
+    def test_save_then_load_round_trip(self):
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        save, load = " X^2-4\nI\n1X\nG\nTRIP\n", " L\nTRIP\n"
+        run_desktop(keys=save, directory=directory)
+        self.browser.open(page_url(keys=save))
+        self.browser.open(page_url(keys=load))
+        self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=load, directory=directory)[0])
+
+
+def grant_clipboard(browser):
+    browser.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"],
+                 origin=URL.rstrip("/"))
+
+
+def send(browser, events):
+    """Plays (kind, value) events as real key presses: text, a named key, or Ctrl+letter."""
+    for kind, value in events:
+        if kind == "text":
+            browser.type_text(value)
+        elif kind == "key":
+            browser.press(value)
+        else:
+            browser.ctrl(value)
+    browser.wait_idle()
+
+
+class RealKeys(BrowserCase):
+    def setUp(self):
+        self.browser.open(page_url())
+
+    def test_key_events_act_as_the_key_script(self):
+        cases = [
+            ("typing an equation and Enter draws it", [("text", " X^2-4\n")], " X^2-4\n"),
+            ("Backspace", [("text", " X^22"), ("key", "Backspace"), ("text", "\n")], " X^22{BS}\n"),
+            ("Ctrl+H is Backspace, Ctrl+M is Enter", [("text", " X^22"), ("ctrl", "h"), ("ctrl", "m")],
+             " X^22{BS}\n"),
+            ("cursor keys in the help", [("text", " H\n"), ("key", "ArrowDown"), ("key", "ArrowUp")],
+             " H\n{DOWN}{UP}"),
+            ("F1, Escape, Tab, Home, End, Delete",
+             [("text", " X"), ("key", "F1"), ("key", "Escape"), ("key", "Tab"), ("key", "Home"), ("key", "End"),
+              ("key", "Delete")], " X{F1}{ESC}{TAB}{HOME}{END}{DEL}"),
+            ("other Ctrl+letters are refused", [("text", " X^2"), ("ctrl", "b"), ("text", "\n")], " X^2\n"),
+        ]
+        for name, events, script in cases:
+            with self.subTest(name):
+                self.browser.open(page_url())
+                send(self.browser, events)
+                self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=script)[0], name)
+
+    def test_refused_key_beeps_through_web_audio(self):
+        send(self.browser, [("text", " ")])
+        beeps = "[Module.vx.beeps, Module.vx.tonesPlayed]"
+        before = self.browser.evaluate(beeps)
+        send(self.browser, [("text", "#")])
+        after = self.browser.evaluate(beeps)
+        self.assertEqual([after[0] - before[0], after[1] - before[1]], [1, 1])
+        self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=" #")[0])
+
+    def test_quit_shows_the_closing_notice_and_starts_again(self):
+        send(self.browser, [("text", " Q\nY")])
+        self.assertEqual(self.browser.state(), "ended")
+        notice = self.browser.evaluate("document.getElementById('notice').textContent")
+        self.assertEqual(notice.strip(), run_desktop(keys=" Q\nY")[1].strip())
+        self.assertTrue(self.browser.evaluate("!document.getElementById('ended').hidden"))
+        self.browser.evaluate("document.getElementById('again').click()")
+        self.browser.wait_for("document.body.dataset.state === 'idle'")
+        self.assertEqual(self.browser.evaluate("location.search"), "?words=NOTITLE")
+
+    def test_f12_downloads_the_screen_as_png(self):
+        downloads = tempfile.mkdtemp(prefix="vexaplot-web-")
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        send(self.browser, [("text", " X^2-4\n"), ("key", "F12")])
+        shot = wait_for_download(os.path.join(downloads, "vexaplot-001.png"), lambda b: b.endswith(PNG_END))
+        self.assertSameScreen(shot, run_desktop(keys=" X^2-4\n")[0])
+
+    def test_paste_types_the_first_line_as_keys(self):
+        grant_clipboard(self.browser)
+        cases = [
+            # The refused # beeps and is dropped, as typed; the paste stops at the line break.
+            ("x^2-4#\\nJUNK", " x^2-4#", 1),
+            # A huge clipboard types its first thousand characters, which the field mostly refuses.
+            ("'1'.repeat(3000000)", " " + "1" * 1024, None),
+        ]
+        for text, script, beeps in cases:
+            with self.subTest(script[:12]):
+                self.browser.open(page_url())
+                send(self.browser, [("text", " ")])
+                clip = text if text.startswith("'") else "'" + text + "'"
+                self.browser.evaluate("navigator.clipboard.writeText(%s)" % clip, await_promise=True)
+                self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key="v", code="KeyV",
+                                  windowsVirtualKeyCode=86, modifiers=2, commands=["paste"])
+                self.browser.call("Input.dispatchKeyEvent", type="keyUp", key="v", code="KeyV",
+                                  windowsVirtualKeyCode=86, modifiers=2)
+                self.browser.wait_idle()
+                if beeps is not None:
+                    self.assertEqual(self.browser.evaluate("Module.vx.beeps"), beeps)
+                self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=script)[0])
+
+
+class Conveniences(BrowserCase):
+    def test_status_line_reads_the_pointer_as_the_window_title(self):
+        # At zoom 2, so that the page's pixels are not the screen's.
+        self.browser.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1,
+                          mobile=False)
+        self.browser.open(page_url())
+        send(self.browser, [("text", " ")])
+        box = self.browser.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                                    " return [r.left, r.top, r.width]; })()")
+        zoom = box[2] / 640
+        self.assertEqual(zoom, 2)
+        # The default window is -10 .. 10 both ways, 16 pixels a unit, column 165 and row 210 the axes.
+        cases = [
+            ((201, 290), "VEXAPLOT   x = 2.2500   y = -5.0000"),
+            ((5, 50), "VEXAPLOT   x = -10.0000   y = 10.0000"),
+            ((165, 210), "VEXAPLOT   x = 0.0000   y = 0.0000"),
+            ((326, 210), "VEXAPLOT"),
+            ((165, 371), "VEXAPLOT"),
+            ((500, 100), "VEXAPLOT"),
+            ((325, 370), "VEXAPLOT   x = 10.0000   y = -10.0000"),
+        ]
+        for (x, y), title in cases:
+            with self.subTest(pixel=(x, y)):
+                self.browser.call("Input.dispatchMouseEvent", type="mouseMoved",
+                                  x=box[0] + (x + 0.5) * zoom, y=box[1] + (y + 0.5) * zoom)
+                self.browser.wait_for("document.getElementById('status').textContent === %r" % title, 5)
+        self.browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=box[0] + 100, y=box[1] - 5)
+        self.browser.wait_for("document.getElementById('status').textContent === 'VEXAPLOT'", 5)
+        self.browser.call("Emulation.clearDeviceMetricsOverride")
+
+    def test_ctrl_c_copies_the_line_or_the_last_equation(self):
+        grant_clipboard(self.browser)
+        self.browser.open(page_url())
+
+        def copied():
+            self.browser.evaluate("navigator.clipboard.writeText('other')", await_promise=True)
+            self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key="c", code="KeyC",
+                              windowsVirtualKeyCode=67, modifiers=2, commands=["copy"])
+            self.browser.call("Input.dispatchKeyEvent", type="keyUp", key="c", code="KeyC", windowsVirtualKeyCode=67,
+                              modifiers=2)
+            return self.browser.evaluate("navigator.clipboard.readText()", await_promise=True)
+
+        send(self.browser, [("text", " x^2+1")])
+        self.assertEqual(copied(), "X^2+1")
+        send(self.browser, [("text", "\n")])
+        self.assertEqual(copied(), "X^2+1")
+
+
+def stored_names(browser):
+    return browser.evaluate("Array.from(document.getElementById('files').options).map(o => o.value)")
+
+
+class Storage(BrowserCase):
+    def wait_saved(self):
+        self.browser.wait_for("document.body.dataset.storage === 'saved'")
+
+    def upload(self, path):
+        root = self.browser.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.browser.call("DOM.querySelector", nodeId=root, selector="#upload")["nodeId"]
+        self.browser.call("DOM.setFileInputFiles", files=[path], nodeId=node)
+
+    def test_saved_file_is_still_there_after_a_reload_and_loads(self):
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        save, load = " X^2-4\nI\n2X\nG\nKEEP\n", " L\nKEEP\n"
+        run_desktop(keys=save, directory=directory)
+        self.browser.open(page_url())
+        send(self.browser, [("text", save)])
+        self.wait_saved()
+        self.browser.open(page_url())
+        self.assertIn("KEEP.VXP", stored_names(self.browser))
+        send(self.browser, [("text", load)])
+        self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=load, directory=directory)[0])
+
+    def test_two_tabs_saving_keep_each_others_files(self):
+        other = self.browser.new_tab()
+        try:
+            self.browser.open(page_url())
+            other.open(page_url())
+            for tab, name in ((self.browser, "FIRST"), (other, "SECOND")):
+                send(tab, [("text", " X^2\nG\n%s\n" % name)])
+                tab.wait_for("document.body.dataset.storage !== 'saving'")
+        finally:
+            other.close_page()
+        self.browser.open(page_url())
+        self.assertTrue({"FIRST.VXP", "SECOND.VXP"} <= set(stored_names(self.browser)))
+        # The saves' temporary files were removed from the storage too.
+        hidden = self.browser.evaluate("FS.readdir('/vexaplot').filter(n => n.startsWith('.') && n.length > 2)")
+        self.assertEqual(hidden, [])
+
+    def test_uploaded_files_load_as_on_the_desktop(self):
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        run_desktop(keys=" SIN(X)*4\nI\n1X/2\nG\nGOOD\n", directory=directory)
+        with open(os.path.join(directory, "BAD.VXP"), "wb") as f:
+            f.write(BAD_FILE)
+        for name in ("GOOD", "BAD"):
+            with self.subTest(name):
+                self.browser.open(page_url())
+                self.upload(os.path.join(directory, name + ".VXP"))
+                self.browser.wait_for("Array.from(document.getElementById('files').options)"
+                                      ".some(o => o.value === '%s.VXP')" % name)
+                # A refused file gets the load message and leaves the equations as they were.
+                keys = " X^2\nL\n%s\n" % name
+                send(self.browser, [("text", keys)])
+                self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=keys, directory=directory)[0])
+
+    def test_uploads_that_L_could_not_load_are_not_stored(self):
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        self.browser.open(page_url())
+        before = stored_names(self.browser)
+        cases = [("NINECHARS.VXP", 10), ("A.B.VXP", 10), ("NOTES.TXT", 10), (".VXP", 10), ("SP CE.VXP", 10),
+                 ("HUGE.VXP", 2 << 20)]
+        for name, size in cases:
+            with self.subTest(name):
+                path = os.path.join(directory, name)
+                with open(path, "wb") as f:
+                    f.write(b"x" * size)
+                self.upload(path)
+                self.browser.wait_for("document.getElementById('status').textContent.startsWith('VEXAPLOT   Not stored')")
+                self.assertEqual(stored_names(self.browser), before)
+                self.browser.evaluate("document.getElementById('status').textContent = ''")
+
+    def test_download_gives_the_stored_file(self):
+        downloads = tempfile.mkdtemp(prefix="vexaplot-web-")
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        save = " X^2-1\nG\nDOWN\n"
+        run_desktop(keys=save, directory=directory)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        self.browser.open(page_url(keys=save))
+        # The last saved file is the one offered.
+        self.assertEqual(self.browser.evaluate("document.getElementById('files').value"), "DOWN.VXP")
+        self.browser.evaluate("document.getElementById('download').click()")
+        with open(os.path.join(directory, "DOWN.VXP"), "rb") as f:
+            want = f.read()
+        got = wait_for_download(os.path.join(downloads, "DOWN.VXP"), lambda b: len(b) >= len(want))
+        self.assertEqual(got, want)
+
+
+class Link(unittest.TestCase):
+    def test_link_opened_in_a_fresh_profile_shows_the_same_screen(self):
+        # Typed through real keys with the seed the page chose: Ctrl+A for the welcome's key
+        # (written as the control character), a hatched inequality, a refused "{" (written "{{"),
+        # a cursor key and an unfinished line.
+        events = [("ctrl", "a"), ("text", "X^2-4\nI\n1X\n{"), ("key", "ArrowUp"), ("text", "3*X"),
+                  ("key", "Backspace")]
+        for words in (("NOTITLE",), ()):
+            with self.subTest(words=words):
+                sender = cdp.Browser()
+                try:
+                    grant_clipboard(sender)
+                    sender.open(page_url(words, seed=None))
+                    send(sender, events)
+                    sender.evaluate("document.getElementById('link').click()")
+                    sender.wait_for("document.getElementById('status').textContent === 'VEXAPLOT   Link copied'")
+                    link = sender.evaluate("navigator.clipboard.readText()", await_promise=True)
+                    screen = sender.canvas_png()
+                finally:
+                    sender.close()
+                self.assertIn("seed=", link)
+                receiver = cdp.Browser()
+                try:
+                    receiver.open(link + "&dump=1")
+                    self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link)
+                finally:
+                    receiver.close()
+
+
+class Folder(unittest.TestCase):
+    def test_static_folder_of_three_files_under_a_megabyte(self):
+        self.assertEqual(sorted(os.listdir(SITE)), ["index.html", "vexaplot.js", "vexaplot.wasm"])
+        self.assertLess(sum(os.path.getsize(os.path.join(SITE, n)) for n in os.listdir(SITE)), SiteLimit)
+
+
+if __name__ == "__main__":
+    unittest.main()
