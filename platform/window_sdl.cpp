@@ -37,7 +37,6 @@ inline constexpr Sint16 ToneAmplitude = 6000;   // loud enough for a beep, well 
 inline constexpr int MaxShotNumber = 99999;     // numbered screenshot names tried before giving up
 inline constexpr int ComposeIncludeDepth = 2;  // nested includes of a Compose table followed
 constexpr const char* XLocaleFolder = "/usr/share/X11/locale";  // Xlib's locale data on Debian
-inline constexpr int PasteLimit = 64;           // characters a paste types at most; the longest field holds 46
 inline constexpr Uint64 TitleNoticeMs = 2000;   // how long the title tells where a screenshot went
 constexpr const char* WindowTitle = "VEXAPLOT";  // the title when it has nothing else to say
 

@@ -21,7 +21,6 @@ inline constexpr const char* CanvasTarget = "#screen";  // the page's canvas
 inline constexpr int KeyPollMs = 10;    // how often a key wait looks for typed keys
 inline constexpr int LongestSleepMs = 50;  // a Delay sleeps in steps of at most this, so keys stay live
 inline constexpr int FarBehindMs = 100;    // a Delay target further behind than this starts again from now
-inline constexpr int PasteLimit = 1024;    // characters of a paste typed at most; every field is far shorter
 
 uint32_t gRgba[ScreenHeight][ScreenWidth];  // the screen as the canvas takes it (bytes R, G, B, A)
 uint8_t gShown[ScreenHeight][ScreenWidth];  // the framebuffer as last put on the canvas

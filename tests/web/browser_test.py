@@ -117,6 +117,13 @@ class EqualPictures(BrowserCase):
         self.assertGreater(time.time() - start, 2)
         self.assertSameScreen(self.browser.canvas_png(), run_desktop((), "", "777")[0])
 
+    def test_shot_in_the_key_script_is_stored_as_png(self):
+        keys = " X^2-4\n{SHOT=SHOT.PNG}SIN(X)\n"
+        self.browser.open(page_url(keys=keys))
+        self.assertIn("SHOT.PNG", stored_names(self.browser))
+        stored = bytes(self.browser.evaluate("Array.from(FS.readFile('/vexaplot/SHOT.PNG'))"))
+        self.assertSameScreen(stored, run_desktop(keys=" X^2-4\n")[0])
+
     def test_words_and_a_bad_key_script(self):
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
         save = " X^2-4\nI\n2X\nG\nWORDS\n"
@@ -212,8 +219,8 @@ class RealKeys(BrowserCase):
         cases = [
             # The refused # beeps and is dropped, as typed; the paste stops at the line break.
             ("x^2-4#\\nJUNK", " x^2-4#", 1),
-            # A huge clipboard types its first thousand characters, which the field mostly refuses.
-            ("'1'.repeat(3000000)", " " + "1" * 1024, None),
+            # A huge clipboard types its first 64 characters, which the field partly refuses.
+            ("'1'.repeat(3000000)", " " + "1" * 64, None),
         ]
         for text, script, beeps in cases:
             with self.subTest(script[:12]):
