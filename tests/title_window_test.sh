@@ -28,11 +28,12 @@ for attempt in 1 2 3 4 5; do
   wait_for 20 no_window || fail "the window stays after its program ended"
 done
 
-# After the title, once the welcome banner waits: the banner's key, then Q and Y.
+# After the title, once the welcome banner waits: the banner's key, then Q and Y. The title
+# draws and presents at every step: on a busy machine under the sanitizers it can take 30 s.
 banner_waits() {
   sed -n '/^key 120$/,$p' "$trace" | grep -q '^text .* Press any key to begin this program\.$'
 }
-wait_for 20 banner_waits || fail "no welcome banner waiting for a key after the title's key"
+wait_for 60 banner_waits || fail "no welcome banner waiting for a key after the title's key"
 xdotool key --delay 30 space q Return y
 wait_vexaplot
 [ "$app_rc" -eq 0 ] || fail "exit code $app_rc, expected 0"

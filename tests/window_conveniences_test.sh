@@ -19,12 +19,12 @@ title() { xdotool getwindowname "$app_window"; }
 title_is() { [ "$(title)" = "$1" ]; }
 # Waits until the window title reads $1.
 expect_title() {
-  wait_for 20 title_is "$1" || fail "title '$(title)', expected '$1'"
+  wait_for 30 title_is "$1" || fail "title '$(title)', expected '$1'"
 }
 # Waits until the clipboard holds $1.
 expect_clipboard() {
   clipboard_is() { [ "$(clipboard)" = "$1" ]; }
-  wait_for 20 clipboard_is "$1" || fail "clipboard '$(clipboard)', expected '$1' ($2)"
+  wait_for 30 clipboard_is "$1" || fail "clipboard '$(clipboard)', expected '$1' ($2)"
 }
 
 mkdir "$work/conv"

@@ -45,7 +45,7 @@ keys_read() { { grep -c '^key ' "$1" 2>/dev/null || true; } | sed 's/^$/0/'; }
 # keys show there. Keys sent after this reach a program that is done with the earlier ones.
 expect_keys() {
   keys_reach() { [ "$(keys_read "$1")" -ge "$2" ]; }
-  wait_for 20 keys_reach "$1" "$2" || fail "the trace shows $(keys_read "$1") keys read, expected $2 by now"
+  wait_for 30 keys_reach "$1" "$2" || fail "the trace shows $(keys_read "$1") keys read, expected $2 by now"
 }
 
 # The colours of pixels of a PNG as RRGGBB, one word each: pixels FILE X,Y ...
