@@ -14,6 +14,9 @@ source "$here/window_helpers.bash"
 # and this machine may have no sound card at all.
 start_xvfb 1024x768x24
 unset SDL_AUDIODRIVER
+# A key map that has the dead keys typed below: a keysym missing from the map is bound to a spare
+# key only while xdotool sends it, and a program slow to take its events reads that key unbound.
+setxkbmap -layout us -variant intl || fail "cannot load the us intl key map"
 
 title() { xdotool getwindowname "$app_window"; }
 title_is() { [ "$(title)" = "$1" ]; }
