@@ -43,22 +43,27 @@ expect_keys "$work/screen/trace.txt" 19  # the program has handled the keys: the
 
 # F12 writes the next free numbered file. The capture of the window must be that picture
 # zoomed 2 times, pixel for pixel; while the window may still be settling (the full screen
-# toggles, a present on its way to the X server), take both again, for up to 30 s.
+# toggles, a present on its way to the X server), take both again, for up to 30 s. A window
+# caught in the middle of a change cannot always be captured: that too is taken again.
 shot=2
 matched=no
+captured=no
 settled_by=$((SECONDS + 30))
 while :; do
   name=$(printf 'vexaplot-%03d.png' "$shot")
   xdotool key F12
   wait_for 20 test -s "$work/screen/$name" || fail "F12 did not write $name"
-  timeout 20 import -window "$app_window" "$work/capture.png" || fail "cannot capture the window"
-  convert "$work/screen/$name" -scale 200% "$work/zoomed.png"
-  diff=$(compare -metric AE "$work/zoomed.png" "$work/capture.png" null: 2>&1) || true
-  if [ "$diff" = "0" ]; then matched=yes; break; fi
+  if timeout 20 import -window "$app_window" "$work/capture.png" 2>"$work/import.log"; then
+    captured=yes
+    convert "$work/screen/$name" -scale 200% "$work/zoomed.png"
+    diff=$(compare -metric AE "$work/zoomed.png" "$work/capture.png" null: 2>&1) || true
+    if [ "$diff" = "0" ]; then matched=yes; break; fi
+  fi
   [ "$SECONDS" -lt "$settled_by" ] || break
   sleep 0.2
   shot=$((shot + 1))
 done
+[ "$captured" = yes ] || fail "cannot capture the window: $(cat "$work/import.log")"
 [ "$matched" = yes ] || fail "the window does not show the screenshot at zoom 2 (last difference: $diff pixels)"
 [ "$(cat "$work/screen/vexaplot-001.png")" = "not ours" ] || fail "F12 overwrote an existing file"
 
