@@ -133,6 +133,10 @@ class EqualPictures(BrowserCase):
         self.browser.open(page_url(("NOTITLE", "LOAD:WORDS"), " "))
         self.assertSameScreen(self.browser.dump_png(),
                               run_desktop(("NOTITLE", "LOAD:WORDS"), " ", directory=directory)[0])
+        # A word of a link is a word, never an option: "--help" is ignored as any unknown word.
+        self.browser.open(page_url(("NOTITLE", "--help", "--headless"), " X^2\n"))
+        self.assertEqual(self.browser.state(), "idle")
+        self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=" X^2\n")[0])
         # An unknown key name ends the run as a bad command line, with the reason on the page.
         self.browser.open(page_url(keys="{NOPE}"))
         self.assertEqual(self.browser.state(), "ended")
