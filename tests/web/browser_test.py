@@ -1,5 +1,6 @@
 """The web page in a real headless Chromium: its canvas against the desktop program's --headless
 screenshots, real key events, the browser's storage, the link, the size of the folder."""
+import base64
 import os
 import subprocess
 import tempfile
@@ -243,6 +244,34 @@ class RealKeys(BrowserCase):
 
 
 class Conveniences(BrowserCase):
+    def test_page_zoom_keeps_whole_device_pixels(self):
+        # Under a page zoom (or a HiDPI screen) each screen pixel is still a square of whole
+        # device pixels: the captured page holds the canvas scaled up by sampling alone. (Ratios
+        # such as 1.75 give a size that layout's 1/64 px cannot hold, and are left out.)
+        cases = [(1.0, 2), (1.25, 2), (1.5, 3), (2.0, 4), (2.5, 5)]
+        for ratio, zoom in cases:
+            with self.subTest(ratio=ratio):
+                self.browser.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100,
+                                  deviceScaleFactor=ratio, mobile=False)
+                self.browser.open(page_url(keys=" X^2-4\n"))
+                box = self.browser.evaluate("(() => { const r = document.getElementById('screen')"
+                                            ".getBoundingClientRect(); return [r.left, r.top, r.width]; })()")
+                self.assertAlmostEqual(box[2] * ratio, 640 * zoom, delta=0.5)  # layout keeps 1/64 px
+                shot = base64.b64decode(self.browser.call("Page.captureScreenshot", format="png")["data"])
+                with tempfile.TemporaryDirectory() as d:
+                    page, canvas = os.path.join(d, "page.png"), os.path.join(d, "canvas.png")
+                    with open(page, "wb") as f:
+                        f.write(shot)
+                    with open(canvas, "wb") as f:
+                        f.write(self.browser.canvas_png())
+                    crop = "%dx%d+%d+%d" % (640 * zoom, 480 * zoom, round(box[0] * ratio), round(box[1] * ratio))
+                    subprocess.run(["convert", page, "-crop", crop, "+repage", page], check=True)
+                    subprocess.run(["convert", canvas, "-sample", "%d%%" % (100 * zoom), canvas], check=True)
+                    result = subprocess.run(["compare", "-metric", "AE", page, canvas, "null:"],
+                                            capture_output=True, text=True)
+                    self.assertEqual(result.stderr.split()[0], "0", "ratio %s: %s" % (ratio, result.stderr))
+        self.browser.call("Emulation.clearDeviceMetricsOverride")
+
     def test_status_line_reads_the_pointer_as_the_window_title(self):
         # At zoom 2, so that the page's pixels are not the screen's.
         self.browser.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1,
