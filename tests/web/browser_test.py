@@ -224,6 +224,9 @@ class RealKeys(BrowserCase):
         cases = [
             # The refused # beeps and is dropped, as typed; the paste stops at the line break.
             ("x^2-4#\\nJUNK", " x^2-4#", 1),
+            # Control codes (Esc, Backspace) and characters beyond ASCII have no key: skipped,
+            # as in the window; a Tab is a key, refused here with a beep.
+            ("x\\u001b2\\b\\u00e9+\\t1\\r\\nJUNK", " x2+\t1", 1),
             # A huge clipboard types its first 64 characters, which the field partly refuses.
             ("'1'.repeat(3000000)", " " + "1" * 64, None),
         ]
