@@ -69,7 +69,7 @@ struct BatchProgram {
   uint8_t resultBuffer;   // otherwise the buffer holding it
   bool lastMakesResult;   // the last operation makes the result: it writes it out directly
   bool xReadByStep;       // X has no buffer: the one step that reads it rounds and tests it
-  int flagsStart;         // the operation that starts the flags (all defined), or -1: a pass does
+  bool singleStep;        // one step over X and a constant makes the result: one loop in all
   int ops;
   BatchOp op[MaxBatchOps];
 };
@@ -139,7 +139,7 @@ void Compile(const TokenList& list, int used, BatchProgram& program) {
   program.resultBuffer = XBuffer;
   program.lastMakesResult = false;
   program.xReadByStep = false;
-  program.flagsStart = -1;
+  program.singleStep = false;
   program.ops = 0;
   static TapeRecorder recorder;
   recorder.steps = 0;
@@ -242,12 +242,15 @@ void Compile(const TokenList& list, int used, BatchProgram& program) {
   }
   if (program.byColumn) return;
   ReadXInStep(program);
-  // Without a pass rounding X into its buffer, the first step sets the flags as it goes.
-  for (int i = 0; i < program.ops && !(program.usesX && !program.xReadByStep); ++i) {
-    if (program.op[i].kind != opStep) continue;
-    program.flagsStart = i;
-    break;
-  }
+  // X-2^2, X^2: the whole curve is one step on X as read, whose flags start all defined
+  // and go straight to the caller's bools.
+  const BatchOp& first = program.op[0];
+  bool arithmetic = first.code == stepPlus || first.code == stepMinus || first.code == stepTimes ||
+                    first.code == stepDivide;
+  bool overX = arithmetic ? (first.aSource == sourceX && first.bSource == sourceConstant) ||
+                                (first.aSource == sourceConstant && first.bSource == sourceX)
+                          : (first.code == stepWholePower || first.code == stepWholeInverse) && first.aSource == sourceX;
+  program.singleStep = program.ops == 1 && program.lastMakesResult && program.xReadByStep && !first.negate && overX;
 }
 
 // The vector steps. Written as plain loops over the columns that the compiler vectorises:
@@ -361,22 +364,17 @@ template <bool Inverse, bool Negate, typename Flags>
 }
 
 // One step of the library functions (and the powers they need), column by column through
-// StepValue on the columns that still have a value, the flags left in ok; the rounding then
-// runs as a vector loop.
-template <typename Flags>
-void ScalarStep(const BatchOp& op, const double* a, const double* b, const double* c, double* r, Flags flags,
-                uint64_t* ok, int n) {
+// StepValue on the columns that still have a value; the rounding then runs as a vector loop.
+void ScalarStep(const BatchOp& op, const double* a, const double* b, const double* c, double* r, uint64_t* ok, int n) {
   for (int i = 0; i < n; ++i) {
     double out = 0;
-    uint64_t flag = flags.Load(i);
-    if (flag != 0) {
+    if (ok[i] != 0) {
       EvalError = false;
       if (!StepValue(op.code, op.function, a[i], b[i], c[i], out)) {
-        flag = 0;
+        ok[i] = 0;
         out = 0;
       }
     }
-    ok[i] = flag;
     r[i] = out;
   }
 }
@@ -414,14 +412,13 @@ template <bool Negate, typename Flags, typename Arithmetic>
   }
 }
 
-// Runs one step over n columns into r, its fold of minus (if any) fixed as Negate, its
-// flags taken and left as First and Last say (FlagLanes).
-template <bool Negate, bool First, bool Last>
+// Runs one step over n columns into r, its fold of minus (if any) fixed as Negate.
+template <bool Negate>
 [[gnu::always_inline]] inline void RunStep(const BatchOp& op, const double* x, double* __restrict r,
-                                           uint64_t* __restrict ok, uint8_t* __restrict defined, int n) {
+                                           uint64_t* __restrict ok, int n) {
   const double* __restrict a = Columns[op.a];
   const double* __restrict b = Columns[op.b];
-  FlagLanes<First, Last> flags{ok, defined};
+  FlagLanes<false, false> flags{ok, nullptr};
   switch (op.code) {
     case stepPlus:
       BinaryStep<Negate>(op, x, r, flags, n, [](double u, double v, uint64_t&) { return u + v; });
@@ -439,52 +436,59 @@ template <bool Negate, bool First, bool Last>
       });
       break;
     case stepNegate:
-      for (int c = 0; c < n; ++c) {
-        uint64_t flag = flags.Load(c);
-        r[c] = FinishLane<Negate>(0.0 - a[c], flag);
-        flags.Store(c, flag);
-      }
+      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(0.0 - a[c], ok[c]);
       break;
     case stepWholePower: WholePowerFrom<false, Negate>(op, x, r, flags, n); break;
     case stepWholeInverse: WholePowerFrom<true, Negate>(op, x, r, flags, n); break;
-    default: {
-      ScalarStep(op, a, b, Columns[op.c], r, FlagLanes<First, false>{ok, defined}, ok, n);
-      FlagLanes<false, Last> rounding{ok, defined};
-      for (int c = 0; c < n; ++c) {
-        uint64_t flag = rounding.Load(c);
-        r[c] = FinishLane<Negate>(r[c], flag);
-        rounding.Store(c, flag);
-      }
+    default:
+      ScalarStep(op, a, b, Columns[op.c], r, ok, n);
+      for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(r[c], ok[c]);
       break;
-    }
   }
 }
 
-template <bool First, bool Last>
-[[gnu::always_inline]] inline void RunStepFolded(const BatchOp& op, const double* x, double* __restrict r,
-                                                 uint64_t* __restrict ok, uint8_t* __restrict defined, int n) {
-  if (op.negate) RunStep<true, First, Last>(op, x, r, ok, defined, n);
-  else RunStep<false, First, Last>(op, x, r, ok, defined, n);
+// One arithmetic step f(X, k) or f(k, X) over n columns, as a singleStep program runs.
+template <typename Flags, typename Arithmetic>
+[[gnu::always_inline]] inline void BinaryOverX(const BatchOp& op, const double* x, double* r, Flags flags, int n,
+                                               Arithmetic f) {
+  if (op.aSource == sourceX) BinaryLoop<false>(FromX{x}, FromConstant{op.constant}, r, flags, n, f);
+  else BinaryLoop<false>(FromConstant{op.constant}, FromX{x}, r, flags, n, f);
 }
 
-// Runs the operations of program over n columns whose buffers X and flags ok are set (but
-// for the flags the starting step sets); the last one writes into out when it makes the
-// result, and then its flags into defined too.
+// A singleStep program over n columns: X read, the step, the value into out and the flag
+// into defined, in one loop.
+[[gnu::always_inline]] inline void RunSingleStep(const BatchOp& op, const double* x, double* __restrict out,
+                                                 uint8_t* __restrict defined, int n) {
+  FlagLanes<true, true> flags{nullptr, defined};
+  switch (op.code) {
+    case stepPlus: BinaryOverX(op, x, out, flags, n, [](double u, double v, uint64_t&) { return u + v; }); break;
+    case stepMinus: BinaryOverX(op, x, out, flags, n, [](double u, double v, uint64_t&) { return u - v; }); break;
+    case stepTimes: BinaryOverX(op, x, out, flags, n, [](double u, double v, uint64_t&) { return u * v; }); break;
+    case stepDivide:
+      BinaryOverX(op, x, out, flags, n, [](double u, double v, uint64_t& flag) {
+        flag &= FlagOf(v != 0);
+        return u / v;
+      });
+      break;
+    case stepWholePower: WholePowerStep<false, false>(op.function, FromX{x}, out, flags, n); break;
+    default: WholePowerStep<true, false>(op.function, FromX{x}, out, flags, n); break;  // stepWholeInverse
+  }
+}
+
+// Runs the operations of program over n columns whose buffers X and flags ok are set; the
+// last one writes into out when it makes the result.
 [[gnu::always_inline]] inline void RunSteps(const BatchProgram& program, const double* x, uint64_t* __restrict ok,
-                                            int n, double* __restrict out, uint8_t* __restrict defined) {
+                                            int n, double* __restrict out) {
   for (int i = 0; i < program.ops; ++i) {
     const BatchOp& op = program.op[i];
-    bool last = i == program.ops - 1 && program.lastMakesResult;
-    double* __restrict r = last ? out : Columns[op.r];
+    double* __restrict r = i == program.ops - 1 && program.lastMakesResult ? out : Columns[op.r];
     if (op.kind == opFill) {
       double k = op.constant;
       for (int c = 0; c < n; ++c) r[c] = k;
-    } else if (i == program.flagsStart) {
-      if (last) RunStepFolded<true, true>(op, x, r, ok, defined, n);
-      else RunStepFolded<true, false>(op, x, r, ok, defined, n);
+    } else if (op.negate) {
+      RunStep<true>(op, x, r, ok, n);
     } else {
-      if (last) RunStepFolded<false, true>(op, x, r, ok, defined, n);
-      else RunStepFolded<false, false>(op, x, r, ok, defined, n);
+      RunStep<false>(op, x, r, ok, n);
     }
   }
 }
@@ -499,15 +503,14 @@ template <bool First, bool Last>
   }
 }
 
-// The value of each column into value and its flag into defined, unless the last step
-// wrote them there.
+// The value of each column into value (unless the last step wrote it there) and its flag
+// into defined.
 [[gnu::always_inline]] inline void WriteResults(const BatchProgram& program, const uint64_t* __restrict ok, int n,
                                                 double* __restrict value, uint8_t* __restrict defined) {
-  if (program.lastMakesResult) return;
   if (program.resultIsConstant) {
     double constant = program.resultValue;
     for (int c = 0; c < n; ++c) value[c] = constant;
-  } else {
+  } else if (!program.lastMakesResult) {
     std::copy(Columns[program.resultBuffer], Columns[program.resultBuffer] + n, value);
   }
   for (int c = 0; c < n; ++c) defined[c] = static_cast<uint8_t>(ok[c] & 1);
@@ -516,14 +519,18 @@ template <bool First, bool Last>
 // The whole batch: X, the steps, the results.
 [[gnu::always_inline]] inline void RunBatch(const BatchProgram& program, const double* x, int n, double* value,
                                             bool* defined) {
+  auto* flags = reinterpret_cast<uint8_t*>(defined);  // 0 and 1 are the bools false and true
+  if (program.singleStep) {
+    RunSingleStep(program.op[0], x, value, flags, n);
+    return;
+  }
   uint64_t ok[BatchLimit];
   if (program.usesX && !program.xReadByStep) {
     LoadX(x, ok, n);
-  } else if (program.flagsStart < 0) {
+  } else {
     std::fill(ok, ok + n, Defined);
   }
-  auto* flags = reinterpret_cast<uint8_t*>(defined);  // 0 and 1 are the bools false and true
-  RunSteps(program, x, ok, n, value, flags);
+  RunSteps(program, x, ok, n, value);
   WriteResults(program, ok, n, value, flags);
 }
 
