@@ -1,5 +1,6 @@
 // The console service: key queue, clock, delays, sound, random numbers, the trace, the run's end.
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +163,9 @@ void StartSession(const SessionOptions& options) {
   gVirtualClock = options.haveSeed ? options.seed : 0;
   gStartTime = std::chrono::steady_clock::now();
   gDelayTarget = gStartTime;
+  // A trace or screenshot into a pipe whose reader has gone is a failed write, reported as
+  // such at the end of a run that completes, not a silent end of the program.
+  std::signal(SIGPIPE, SIG_IGN);
   // A trace that cannot be opened is reported now; the run goes on without it and ends with 1.
   if (!options.tracePath.empty()) {
     gTrace = std::fopen(options.tracePath.c_str(), "w");

@@ -396,6 +396,27 @@ TEST(ConfigLoad, OpeningByPath) {
   EXPECT_EQ(LastPanel(damaged), std::vector<std::string>{"text 372 271 13 default h 1 Y=X"});
 }
 
+TEST(ConfigLoad, OpeningByPathOfOddNames) {
+  // A name that begins with a dash, after "--", loads; a folder and a pipe named as
+  // configuration files get the load's message at once (no wait for a writer), and the
+  // program goes on.
+  std::string dir = DirWith({{"-dash.vxp", Handmade().bytes}});
+  ASSERT_EQ(mkdir((dir + "/FOLDER.VXP").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir + "/PIPE.VXP").c_str(), 0644), 0);
+  struct Case {
+    std::string word;
+    bool loads;
+  };
+  const Case cases[] = {{"-dash.vxp", true}, {"FOLDER.VXP", false}, {"PIPE.VXP", false}};
+  for (const Case& c : cases) {
+    RunResult run =
+        RunVexaplot({"--headless", "--trace", dir + "/trace.txt", "--keys", " ", "--", c.word}, "", false, dir);
+    EXPECT_EQ(run.exitCode, 0) << c.word;
+    EXPECT_EQ(run.HasTrace(kLoaded), c.loads) << c.word;
+    EXPECT_EQ(run.HasTrace(ErrorLine("File cannot be read")), !c.loads) << c.word;
+  }
+}
+
 // Each refused file leaves the buffer, the count, the window, the panel and the graph as
 // they were, with its own message.
 TEST(ConfigLoad, RefusedFilesChangeNothing) {

@@ -5,9 +5,11 @@
 #include <random>
 #include <string>
 
+#include "buffer/buffer.h"
 #include "config/config.h"
 #include "graph/scale.h"
 #include "screen/screen.h"
+#include "state/state.h"
 
 namespace {
 
@@ -37,6 +39,9 @@ bool SetRangeWindowLoads(const std::string& xMin, const std::string& xMax, const
 }  // namespace
 
 TEST(SetRangeWindows, EveryWindowSetRangeSetsLoads) {
+  // The record a save writes holds the buffer too: an empty one, whatever ran before.
+  ResetSharedState();
+  ClearBuffer();
   const ScaleRecord before = Scale;
   // Edges by hand: the widest, one unit and less, the narrowest field step, widths that are
   // whole numbers only before or after rounding.

@@ -47,10 +47,19 @@ expect_failure "both" "missing/shot.png" "No such file" --screenshot missing/sho
 run --trace missing/trace.txt --screenshot done.png
 [ "$(head -c 4 done.png | tail -c 3)" = "PNG" ] || fail "no screenshot without the trace"
 
+# A trace into a pipe whose reader has gone: the run completes, says so and ends with 1. The
+# trace is larger than a pipe holds, so some write comes after the reader has closed its end.
+mkfifo gone
+(: <gone) &
+expect_failure "trace, reader gone" "gone" "Broken pipe" --trace gone --screenshot after.png \
+  --keys " $(printf 'X{BS}%.0s' {1..3000})"
+wait
+[ "$(head -c 4 after.png | tail -c 3)" = "PNG" ] || fail "trace, reader gone: no screenshot"
+
 # Written outputs leave exit code 0 and nothing on standard error; a device is written in place.
 run --screenshot ok.png --trace ok.txt
 [ "$rc" -eq 0 ] && [ -z "$err" ] || fail "a good run: exit $rc, \"$err\""
-[ "$("$bin" NOTITLE --headless --keys ' X' --screenshot /dev/stdout | head -c 4 | tail -c 3)" = "PNG" ] ||
+[ "$("$bin" NOTITLE --headless --keys ' X' --screenshot /dev/stdout 2>/dev/null | head -c 4 | tail -c 3)" = "PNG" ] ||
   fail "no PNG on standard output"
 
 # The runs whose result is standard output say so when it cannot be written, and end with 1.

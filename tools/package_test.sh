@@ -113,6 +113,14 @@ completion="$(bash -c 'source /usr/share/bash-completion/bash_completion
   COMP_WORDS=(vexaplot NOT); COMP_LINE="vexaplot NOT"; COMP_POINT=${#COMP_LINE}
   _vexaplot; echo "${COMPREPLY[*]}"' 2>&1)"
 [ "$completion" = $'--keys-file\nNOTITLE' ] || fail "the completion offers: $completion"
+# LOAD: offers only the names it can load: NAME.VXP in capitals, without a blank.
+mkdir "$work/names"
+touch "$work/names/"{PARAB.VXP,lower.vxp,Mixed.VXP,"TWO WORDS.VXP"}
+completion="$(cd "$work/names" && bash -c 'source /usr/share/bash-completion/bash_completion
+  source /usr/share/bash-completion/completions/vexaplot
+  COMP_WORDS=(vexaplot LOAD:); COMP_CWORD=1; COMP_LINE="vexaplot LOAD:"; COMP_POINT=${#COMP_LINE}
+  _vexaplot; echo "${COMPREPLY[*]}"' 2>&1)"
+[ "$completion" = "LOAD:PARAB" ] || fail "LOAD: completes to: $completion"
 
 # Removing the package takes every file with it.
 if [ "$was_installed" = no ]; then
