@@ -242,6 +242,7 @@ void Compile(const TokenList& list, int used, BatchProgram& program) {
   }
   if (program.byColumn) return;
   ReadXInStep(program);
+  if (program.ops != 1) return;
   // X-2^2, X^2: the whole curve is one step on X as read, whose flags start all defined
   // and go straight to the caller's bools.
   const BatchOp& first = program.op[0];
@@ -250,7 +251,7 @@ void Compile(const TokenList& list, int used, BatchProgram& program) {
   bool overX = arithmetic ? (first.aSource == sourceX && first.bSource == sourceConstant) ||
                                 (first.aSource == sourceConstant && first.bSource == sourceX)
                           : (first.code == stepWholePower || first.code == stepWholeInverse) && first.aSource == sourceX;
-  program.singleStep = program.ops == 1 && program.lastMakesResult && program.xReadByStep && !first.negate && overX;
+  program.singleStep = program.lastMakesResult && program.xReadByStep && !first.negate && overX;
 }
 
 // The vector steps. Written as plain loops over the columns that the compiler vectorises:
@@ -293,9 +294,9 @@ template <int Count>
   }
 }
 
-// Where a step's loop takes each column's flag from and leaves it: the batch's flags; or,
-// for the step that starts them, all defined; or, for the step that makes the result, the
-// caller's bools. One loop then does what would be passes of their own.
+// Where a step's loop takes each column's flag from (the batch's flags, or all defined when
+// First) and leaves it (the batch's flags, or the caller's bools when Last). A singleStep
+// program's loop is both, and so does what would be passes of their own.
 template <bool First, bool Last>
 struct FlagLanes {
   uint64_t* __restrict ok;
