@@ -69,6 +69,7 @@ struct BatchProgram {
   uint8_t resultBuffer;   // otherwise the buffer holding it
   bool lastMakesResult;   // the last operation makes the result: it writes it out directly
   bool xReadByStep;       // X has no buffer: the one step that reads it rounds and tests it
+  bool singleStep;        // one step over X and a constant makes the result: one loop in all
   int ops;
   BatchOp op[MaxBatchOps];
 };
@@ -127,16 +128,18 @@ void ReadXInStep(BatchProgram& program) {
   program.xReadByStep = true;
 }
 
-// Compiles list into program: records its reduction over slots, then gives every slot a
+// Compiles list, whose first used tokens reach its tkBlank (all of it without one), into
+// program: records its reduction over slots, then gives every slot a
 // column buffer from the moment it is made (or, for a constant, filled when a step uses it)
 // until the one step that uses it. Each number token is used by at most one step, so a
 // buffer is free again after it; only X's is kept.
-void Compile(const TokenList& list, BatchProgram& program) {
+void Compile(const TokenList& list, int used, BatchProgram& program) {
   program.undefined = program.byColumn = program.usesX = program.resultIsConstant = false;
   program.resultValue = 0;
   program.resultBuffer = XBuffer;
   program.lastMakesResult = false;
   program.xReadByStep = false;
+  program.singleStep = false;
   program.ops = 0;
   static TapeRecorder recorder;
   recorder.steps = 0;
@@ -153,8 +156,6 @@ void Compile(const TokenList& list, BatchProgram& program) {
     return blanks;
   }();
   static int slotsUsed = 0;  // positions the last compile wrote
-  int count = CountTokens(list);
-  int used = count < TokenListSize ? count + 1 : TokenListSize;
   for (int p = used; p < slotsUsed; ++p) SetOperator(slots.At[p], tkBlank);
   slotsUsed = used;
   for (int p = 0; p < used; ++p) {
@@ -239,7 +240,18 @@ void Compile(const TokenList& list, BatchProgram& program) {
   } else {
     program.byColumn = true;
   }
-  if (!program.byColumn) ReadXInStep(program);
+  if (program.byColumn) return;
+  ReadXInStep(program);
+  if (program.ops != 1) return;
+  // X-2^2, X^2: the whole curve is one step on X as read, whose flags start all defined
+  // and go straight to the caller's bools.
+  const BatchOp& first = program.op[0];
+  bool arithmetic = first.code == stepPlus || first.code == stepMinus || first.code == stepTimes ||
+                    first.code == stepDivide;
+  bool overX = arithmetic ? (first.aSource == sourceX && first.bSource == sourceConstant) ||
+                                (first.aSource == sourceConstant && first.bSource == sourceX)
+                          : (first.code == stepWholePower || first.code == stepWholeInverse) && first.aSource == sourceX;
+  program.singleStep = program.lastMakesResult && program.xReadByStep && !first.negate && overX;
 }
 
 // The vector steps. Written as plain loops over the columns that the compiler vectorises:
@@ -282,6 +294,23 @@ template <int Count>
   }
 }
 
+// Where a step's loop takes each column's flag from (the batch's flags, or all defined when
+// First) and leaves it (the batch's flags, or the caller's bools when Last). A singleStep
+// program's loop is both, and so does what would be passes of their own.
+template <bool First, bool Last>
+struct FlagLanes {
+  uint64_t* __restrict ok;
+  uint8_t* __restrict defined;  // 0 and 1 are the bools false and true
+  [[gnu::always_inline]] uint64_t Load(int c) const {
+    if constexpr (First) return Defined;
+    else return ok[c];
+  }
+  [[gnu::always_inline]] void Store(int c, uint64_t flag) const {
+    if constexpr (Last) defined[c] = static_cast<uint8_t>(flag & 1);
+    else ok[c] = flag;
+  }
+};
+
 // The operand sources of the vector loops: each gives the operand of column c, and may
 // clear the column's flag (X outside the Real48 range).
 struct FromBuffer {
@@ -298,39 +327,41 @@ struct FromX {
 };
 
 // a^K and 1/a^K for a whole constant K, with the sign rule of a negative base.
-template <int K, bool Inverse, bool Negate, typename Source>
-[[gnu::always_inline]] inline void WholePowerLoop(Source a, double* __restrict r, uint64_t* __restrict ok, int n) {
+template <int K, bool Inverse, bool Negate, typename Source, typename Flags>
+[[gnu::always_inline]] inline void WholePowerLoop(Source a, double* __restrict r, Flags flags, int n) {
   for (int c = 0; c < n; ++c) {
-    double v = a.At(c, ok[c]);
+    uint64_t flag = flags.Load(c);
+    double v = a.At(c, flag);
     double power = SquaringPower<K>(std::fabs(v), 1.0);
     if constexpr (Inverse) power = 1 / power;
     uint64_t sign = static_cast<uint64_t>(v < 0 && (K & 1) != 0) << 63;
     power = real48::BitCast<double>(real48::BitCast<uint64_t>(power) ^ sign);
-    if constexpr (Inverse || K == 0) ok[c] &= FlagOf(v != 0);
-    r[c] = FinishLane<Negate>(power, ok[c]);
+    if constexpr (Inverse || K == 0) flag &= FlagOf(v != 0);
+    r[c] = FinishLane<Negate>(power, flag);
+    flags.Store(c, flag);
   }
 }
 
-template <bool Inverse, bool Negate, typename Source>
-[[gnu::always_inline]] inline void WholePowerStep(int k, Source a, double* r, uint64_t* ok, int n) {
+template <bool Inverse, bool Negate, typename Source, typename Flags>
+[[gnu::always_inline]] inline void WholePowerStep(int k, Source a, double* r, Flags flags, int n) {
   switch (k) {
-    case 0: WholePowerLoop<0, Inverse, Negate>(a, r, ok, n); return;
-    case 1: WholePowerLoop<1, Inverse, Negate>(a, r, ok, n); return;
-    case 2: WholePowerLoop<2, Inverse, Negate>(a, r, ok, n); return;
-    case 3: WholePowerLoop<3, Inverse, Negate>(a, r, ok, n); return;
-    case 4: WholePowerLoop<4, Inverse, Negate>(a, r, ok, n); return;
-    case 5: WholePowerLoop<5, Inverse, Negate>(a, r, ok, n); return;
-    case 6: WholePowerLoop<6, Inverse, Negate>(a, r, ok, n); return;
-    case 7: WholePowerLoop<7, Inverse, Negate>(a, r, ok, n); return;
-    default: WholePowerLoop<8, Inverse, Negate>(a, r, ok, n); return;
+    case 0: WholePowerLoop<0, Inverse, Negate>(a, r, flags, n); return;
+    case 1: WholePowerLoop<1, Inverse, Negate>(a, r, flags, n); return;
+    case 2: WholePowerLoop<2, Inverse, Negate>(a, r, flags, n); return;
+    case 3: WholePowerLoop<3, Inverse, Negate>(a, r, flags, n); return;
+    case 4: WholePowerLoop<4, Inverse, Negate>(a, r, flags, n); return;
+    case 5: WholePowerLoop<5, Inverse, Negate>(a, r, flags, n); return;
+    case 6: WholePowerLoop<6, Inverse, Negate>(a, r, flags, n); return;
+    case 7: WholePowerLoop<7, Inverse, Negate>(a, r, flags, n); return;
+    default: WholePowerLoop<8, Inverse, Negate>(a, r, flags, n); return;
   }
 }
 static_assert(WholePowerLimit == 8, "WholePowerStep has a case for each whole exponent");
 
-template <bool Inverse, bool Negate>
-[[gnu::always_inline]] inline void WholePowerFrom(const BatchOp& op, const double* x, double* r, uint64_t* ok, int n) {
-  if (op.aSource == sourceX) WholePowerStep<Inverse, Negate>(op.function, FromX{x}, r, ok, n);
-  else WholePowerStep<Inverse, Negate>(op.function, FromBuffer{Columns[op.a]}, r, ok, n);
+template <bool Inverse, bool Negate, typename Flags>
+[[gnu::always_inline]] inline void WholePowerFrom(const BatchOp& op, const double* x, double* r, Flags flags, int n) {
+  if (op.aSource == sourceX) WholePowerStep<Inverse, Negate>(op.function, FromX{x}, r, flags, n);
+  else WholePowerStep<Inverse, Negate>(op.function, FromBuffer{Columns[op.a]}, r, flags, n);
 }
 
 // One step of the library functions (and the powers they need), column by column through
@@ -350,33 +381,35 @@ void ScalarStep(const BatchOp& op, const double* a, const double* b, const doubl
 }
 
 // One arithmetic step f(a, b) over n columns.
-template <bool Negate, typename SourceA, typename SourceB, typename Arithmetic>
-[[gnu::always_inline]] inline void BinaryLoop(SourceA a, SourceB b, double* __restrict r, uint64_t* __restrict ok, int n,
+template <bool Negate, typename SourceA, typename SourceB, typename Flags, typename Arithmetic>
+[[gnu::always_inline]] inline void BinaryLoop(SourceA a, SourceB b, double* __restrict r, Flags flags, int n,
                                               Arithmetic f) {
   for (int c = 0; c < n; ++c) {
-    double left = a.At(c, ok[c]);
-    double right = b.At(c, ok[c]);
-    r[c] = FinishLane<Negate>(f(left, right, ok[c]), ok[c]);
+    uint64_t flag = flags.Load(c);
+    double left = a.At(c, flag);
+    double right = b.At(c, flag);
+    r[c] = FinishLane<Negate>(f(left, right, flag), flag);
+    flags.Store(c, flag);
   }
 }
 
-template <bool Negate, typename SourceA, typename Arithmetic>
-[[gnu::always_inline]] inline void BinaryFromA(const BatchOp& op, SourceA a, const double* x, double* r, uint64_t* ok,
+template <bool Negate, typename SourceA, typename Flags, typename Arithmetic>
+[[gnu::always_inline]] inline void BinaryFromA(const BatchOp& op, SourceA a, const double* x, double* r, Flags flags,
                                                int n, Arithmetic f) {
   switch (op.bSource) {
-    case sourceConstant: BinaryLoop<Negate>(a, FromConstant{op.constant}, r, ok, n, f); return;
-    case sourceX: BinaryLoop<Negate>(a, FromX{x}, r, ok, n, f); return;
-    default: BinaryLoop<Negate>(a, FromBuffer{Columns[op.b]}, r, ok, n, f); return;
+    case sourceConstant: BinaryLoop<Negate>(a, FromConstant{op.constant}, r, flags, n, f); return;
+    case sourceX: BinaryLoop<Negate>(a, FromX{x}, r, flags, n, f); return;
+    default: BinaryLoop<Negate>(a, FromBuffer{Columns[op.b]}, r, flags, n, f); return;
   }
 }
 
-template <bool Negate, typename Arithmetic>
-[[gnu::always_inline]] inline void BinaryStep(const BatchOp& op, const double* x, double* r, uint64_t* ok, int n,
+template <bool Negate, typename Flags, typename Arithmetic>
+[[gnu::always_inline]] inline void BinaryStep(const BatchOp& op, const double* x, double* r, Flags flags, int n,
                                               Arithmetic f) {
   switch (op.aSource) {
-    case sourceConstant: BinaryFromA<Negate>(op, FromConstant{op.constant}, x, r, ok, n, f); return;
-    case sourceX: BinaryFromA<Negate>(op, FromX{x}, x, r, ok, n, f); return;
-    default: BinaryFromA<Negate>(op, FromBuffer{Columns[op.a]}, x, r, ok, n, f); return;
+    case sourceConstant: BinaryFromA<Negate>(op, FromConstant{op.constant}, x, r, flags, n, f); return;
+    case sourceX: BinaryFromA<Negate>(op, FromX{x}, x, r, flags, n, f); return;
+    default: BinaryFromA<Negate>(op, FromBuffer{Columns[op.a]}, x, r, flags, n, f); return;
   }
 }
 
@@ -386,18 +419,19 @@ template <bool Negate>
                                            uint64_t* __restrict ok, int n) {
   const double* __restrict a = Columns[op.a];
   const double* __restrict b = Columns[op.b];
+  FlagLanes<false, false> flags{ok, nullptr};
   switch (op.code) {
     case stepPlus:
-      BinaryStep<Negate>(op, x, r, ok, n, [](double u, double v, uint64_t&) { return u + v; });
+      BinaryStep<Negate>(op, x, r, flags, n, [](double u, double v, uint64_t&) { return u + v; });
       break;
     case stepMinus:
-      BinaryStep<Negate>(op, x, r, ok, n, [](double u, double v, uint64_t&) { return u - v; });
+      BinaryStep<Negate>(op, x, r, flags, n, [](double u, double v, uint64_t&) { return u - v; });
       break;
     case stepTimes:
-      BinaryStep<Negate>(op, x, r, ok, n, [](double u, double v, uint64_t&) { return u * v; });
+      BinaryStep<Negate>(op, x, r, flags, n, [](double u, double v, uint64_t&) { return u * v; });
       break;
     case stepDivide:
-      BinaryStep<Negate>(op, x, r, ok, n, [](double u, double v, uint64_t& flag) {
+      BinaryStep<Negate>(op, x, r, flags, n, [](double u, double v, uint64_t& flag) {
         flag &= FlagOf(v != 0);
         return u / v;
       });
@@ -405,12 +439,40 @@ template <bool Negate>
     case stepNegate:
       for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(0.0 - a[c], ok[c]);
       break;
-    case stepWholePower: WholePowerFrom<false, Negate>(op, x, r, ok, n); break;
-    case stepWholeInverse: WholePowerFrom<true, Negate>(op, x, r, ok, n); break;
+    case stepWholePower: WholePowerFrom<false, Negate>(op, x, r, flags, n); break;
+    case stepWholeInverse: WholePowerFrom<true, Negate>(op, x, r, flags, n); break;
     default:
       ScalarStep(op, a, b, Columns[op.c], r, ok, n);
       for (int c = 0; c < n; ++c) r[c] = FinishLane<Negate>(r[c], ok[c]);
       break;
+  }
+}
+
+// One arithmetic step f(X, k) or f(k, X) over n columns, as a singleStep program runs.
+template <typename Flags, typename Arithmetic>
+[[gnu::always_inline]] inline void BinaryOverX(const BatchOp& op, const double* x, double* r, Flags flags, int n,
+                                               Arithmetic f) {
+  if (op.aSource == sourceX) BinaryLoop<false>(FromX{x}, FromConstant{op.constant}, r, flags, n, f);
+  else BinaryLoop<false>(FromConstant{op.constant}, FromX{x}, r, flags, n, f);
+}
+
+// A singleStep program over n columns: X read, the step, the value into out and the flag
+// into defined, in one loop.
+[[gnu::always_inline]] inline void RunSingleStep(const BatchOp& op, const double* x, double* __restrict out,
+                                                 uint8_t* __restrict defined, int n) {
+  FlagLanes<true, true> flags{nullptr, defined};
+  switch (op.code) {
+    case stepPlus: BinaryOverX(op, x, out, flags, n, [](double u, double v, uint64_t&) { return u + v; }); break;
+    case stepMinus: BinaryOverX(op, x, out, flags, n, [](double u, double v, uint64_t&) { return u - v; }); break;
+    case stepTimes: BinaryOverX(op, x, out, flags, n, [](double u, double v, uint64_t&) { return u * v; }); break;
+    case stepDivide:
+      BinaryOverX(op, x, out, flags, n, [](double u, double v, uint64_t& flag) {
+        flag &= FlagOf(v != 0);
+        return u / v;
+      });
+      break;
+    case stepWholePower: WholePowerStep<false, false>(op.function, FromX{x}, out, flags, n); break;
+    default: WholePowerStep<true, false>(op.function, FromX{x}, out, flags, n); break;  // stepWholeInverse
   }
 }
 
@@ -445,20 +507,24 @@ template <bool Negate>
 // The value of each column into value (unless the last step wrote it there) and its flag
 // into defined.
 [[gnu::always_inline]] inline void WriteResults(const BatchProgram& program, const uint64_t* __restrict ok, int n,
-                                                double* __restrict value, bool* __restrict defined) {
+                                                double* __restrict value, uint8_t* __restrict defined) {
   if (program.resultIsConstant) {
     double constant = program.resultValue;
     for (int c = 0; c < n; ++c) value[c] = constant;
   } else if (!program.lastMakesResult) {
     std::copy(Columns[program.resultBuffer], Columns[program.resultBuffer] + n, value);
   }
-  auto* flags = reinterpret_cast<uint8_t*>(defined);  // 0 and 1 are the bools false and true
-  for (int c = 0; c < n; ++c) flags[c] = static_cast<uint8_t>(ok[c] & 1);
+  for (int c = 0; c < n; ++c) defined[c] = static_cast<uint8_t>(ok[c] & 1);
 }
 
 // The whole batch: X, the steps, the results.
 [[gnu::always_inline]] inline void RunBatch(const BatchProgram& program, const double* x, int n, double* value,
                                             bool* defined) {
+  auto* flags = reinterpret_cast<uint8_t*>(defined);  // 0 and 1 are the bools false and true
+  if (program.singleStep) {
+    RunSingleStep(program.op[0], x, value, flags, n);
+    return;
+  }
   uint64_t ok[BatchLimit];
   if (program.usesX && !program.xReadByStep) {
     LoadX(x, ok, n);
@@ -466,7 +532,7 @@ template <bool Negate>
     std::fill(ok, ok + n, Defined);
   }
   RunSteps(program, x, ok, n, value);
-  WriteResults(program, ok, n, value, defined);
+  WriteResults(program, ok, n, value, flags);
 }
 
 void RunGeneric(const BatchProgram& program, const double* x, int n, double* value, bool* defined) {
@@ -539,7 +605,17 @@ bool SelectWideSteps(bool wide) {
 void EvaluateBatch(const TokenList& list, const double* x, int count, double* value, bool* defined) {
   count = std::clamp(count, 0, BatchLimit);
   static BatchProgram program;
-  Compile(list, program);
+  // The plotters evaluate one list curve after curve; the program depends on nothing but
+  // the list's tokens up to its tkBlank, so the last one compiled is kept with them.
+  static Token compiledTokens[TokenListSize];
+  static int compiledUsed = 0;  // tokens in compiledTokens; 0 before the first compile
+  int tokens = CountTokens(list);
+  int used = tokens < TokenListSize ? tokens + 1 : TokenListSize;
+  if (used != compiledUsed || std::memcmp(compiledTokens, list.At, used * sizeof(Token)) != 0) {
+    Compile(list, used, program);
+    std::memcpy(compiledTokens, list.At, used * sizeof(Token));
+    compiledUsed = used;
+  }
   if (program.undefined) {
     std::fill(defined, defined + count, false);
     return;

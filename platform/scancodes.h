@@ -11,6 +11,10 @@ enum ScanCode : int {
 // Single-code keys the key script names.
 inline constexpr int KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyEscape = 27;
 
+// A character of pasted text that is typed: printable ASCII and Tab. Other control codes and
+// bytes beyond ASCII have no key that types them, and a paste skips them in every backend.
+inline constexpr bool IsPastedCharacter(unsigned char code) { return code == KeyTab || (code >= 32 && code <= 126); }
+
 // A named key of the key script: one code, or 0 and a scan code.
 struct NamedKey {
   const char* name;

@@ -467,7 +467,7 @@ void PasteClipboard() {
   int typed = 0;
   for (const char* c = text; *c != '\0' && *c != '\n' && *c != '\r' && typed < PasteLimit; ++c) {
     unsigned char code = static_cast<unsigned char>(*c);
-    if (code != KeyTab && (code < 32 || code > 126)) continue;
+    if (!IsPastedCharacter(code)) continue;
     PushOneKey(code);
     ++typed;
   }

@@ -282,8 +282,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebPaste(const char* text) {
   for (const char* c = text; *c != '\0'; ++c) {
     if (*c == '\n' || *c == '\r') break;
     unsigned char code = static_cast<unsigned char>(*c);
-    // Characters beyond ASCII type nothing; the rest go to the field, which beeps at refused ones.
-    if (code < 128) PushTyped(code, -1);
+    // What no key types is skipped, as in the window; the field beeps at the refused rest.
+    if (IsPastedCharacter(code)) PushTyped(code, -1);
   }
 }
 

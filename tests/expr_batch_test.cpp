@@ -178,3 +178,39 @@ TEST(BatchEvaluator, RandomTokenListsThatPassTheValidator) {
   }
   EXPECT_GT(compared, 1000);
 }
+
+// A step straight on X and a constant is the whole curve in one loop: X read and tested as
+// the step goes, the flags written out by it. Every such step, at the X that test it.
+TEST(BatchEvaluator, OneStepOnXAtEveryKindOfX) {
+  const double xs[] = {0.0, -0.0, 1.0, -1.0, 3.0, -2.5, 1e-39, -2.9e-39, 3e-39, 1.7e38, -1.7014118e38, 1.8e38, 1e39,
+                       -1e300, 1e19, -1.3e19, 4e-20, NAN, INFINITY, -INFINITY, 5e-324};
+  for (const char* line : {"X^2", "X^3", "X^0", "X^8", "X^-1", "X^-2", "X^-8", "X-2^2", "X*-2^2", "2-X", "X+0.00001",
+                           "X/3", "3/X", "0/X", "X*123456789", "123456789*X", "X-X^0"}) {
+    TokenList stored = TypeLine(line);
+    ASSERT_EQ(ParseError, 0) << line;
+    std::string detail;
+    EXPECT_TRUE(BatchAgreesWithReduction(stored, xs, static_cast<int>(std::size(xs)), detail)) << line << ": " << detail;
+  }
+}
+
+// The program of the last list is used again only for the same tokens up to its tkBlank: a
+// list it is the start of, a list that starts it, one differing number or operator, and
+// the bytes after tkBlank, which change nothing.
+TEST(BatchEvaluator, TheLastListCompiledServesOnlyTheSameTokens) {
+  TokenList full;  // 100 tokens, no tkBlank: X*X*...*X X
+  for (int i = 0; i < TokenListSize; ++i) SetOperator(full.At[i], i % 2 == 0 ? tkX : tkTimes);
+  SetOperator(full.At[99], tkX);
+  TokenList fullStart = full;  // its first 99 tokens
+  SetOperator(fullStart.At[99], tkBlank);
+  TokenList tail = TypeLine("X+3");
+  SetNumber(tail.At[5], 7);
+  SetOperator(tail.At[6], tkTimes);
+  const TokenList lists[] = {TypeLine("X+3"), TypeLine("X+3*X"), TypeLine("X+3"), TypeLine("X+4"), TypeLine("X-4"),
+                             TypeLine("X+3"), tail, TypeLine("X^2"), TypeLine("X^3"), TypeLine("X^2"), full, fullStart,
+                             full, TypeLine("X")};
+  const double xs[] = {1.5, -2.0, 0.0, 1e39};
+  for (const TokenList& list : lists) {
+    std::string detail;
+    EXPECT_TRUE(BatchAgreesWithReduction(list, xs, 4, detail)) << detail;
+  }
+}

@@ -1,5 +1,6 @@
 """The web page in a real headless Chromium: its canvas against the desktop program's --headless
 screenshots, real key events, the browser's storage, the link, the size of the folder."""
+import base64
 import os
 import subprocess
 import tempfile
@@ -133,6 +134,10 @@ class EqualPictures(BrowserCase):
         self.browser.open(page_url(("NOTITLE", "LOAD:WORDS"), " "))
         self.assertSameScreen(self.browser.dump_png(),
                               run_desktop(("NOTITLE", "LOAD:WORDS"), " ", directory=directory)[0])
+        # A word of a link is a word, never an option: "--help" is ignored as any unknown word.
+        self.browser.open(page_url(("NOTITLE", "--help", "--headless"), " X^2\n"))
+        self.assertEqual(self.browser.state(), "idle")
+        self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=" X^2\n")[0])
         # An unknown key name ends the run as a bad command line, with the reason on the page.
         self.browser.open(page_url(keys="{NOPE}"))
         self.assertEqual(self.browser.state(), "ended")
@@ -219,6 +224,9 @@ class RealKeys(BrowserCase):
         cases = [
             # The refused # beeps and is dropped, as typed; the paste stops at the line break.
             ("x^2-4#\\nJUNK", " x^2-4#", 1),
+            # Control codes (Esc, Backspace) and characters beyond ASCII have no key: skipped,
+            # as in the window; a Tab is a key, refused here with a beep.
+            ("x\\u001b2\\b\\u00e9+\\t1\\r\\nJUNK", " x2+\t1", 1),
             # A huge clipboard types its first 64 characters, which the field partly refuses.
             ("'1'.repeat(3000000)", " " + "1" * 64, None),
         ]
@@ -239,6 +247,34 @@ class RealKeys(BrowserCase):
 
 
 class Conveniences(BrowserCase):
+    def test_page_zoom_keeps_whole_device_pixels(self):
+        # Under a page zoom (or a HiDPI screen) each screen pixel is still a square of whole
+        # device pixels: the captured page holds the canvas scaled up by sampling alone. (Ratios
+        # such as 1.75 give a size that layout's 1/64 px cannot hold, and are left out.)
+        cases = [(1.0, 2), (1.25, 2), (1.5, 3), (2.0, 4), (2.5, 5)]
+        for ratio, zoom in cases:
+            with self.subTest(ratio=ratio):
+                self.browser.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100,
+                                  deviceScaleFactor=ratio, mobile=False)
+                self.browser.open(page_url(keys=" X^2-4\n"))
+                box = self.browser.evaluate("(() => { const r = document.getElementById('screen')"
+                                            ".getBoundingClientRect(); return [r.left, r.top, r.width]; })()")
+                self.assertAlmostEqual(box[2] * ratio, 640 * zoom, delta=0.5)  # layout keeps 1/64 px
+                shot = base64.b64decode(self.browser.call("Page.captureScreenshot", format="png")["data"])
+                with tempfile.TemporaryDirectory() as d:
+                    page, canvas = os.path.join(d, "page.png"), os.path.join(d, "canvas.png")
+                    with open(page, "wb") as f:
+                        f.write(shot)
+                    with open(canvas, "wb") as f:
+                        f.write(self.browser.canvas_png())
+                    crop = "%dx%d+%d+%d" % (640 * zoom, 480 * zoom, round(box[0] * ratio), round(box[1] * ratio))
+                    subprocess.run(["convert", page, "-crop", crop, "+repage", page], check=True)
+                    subprocess.run(["convert", canvas, "-sample", "%d%%" % (100 * zoom), canvas], check=True)
+                    result = subprocess.run(["compare", "-metric", "AE", page, canvas, "null:"],
+                                            capture_output=True, text=True)
+                    self.assertEqual(result.stderr.split()[0], "0", "ratio %s: %s" % (ratio, result.stderr))
+        self.browser.call("Emulation.clearDeviceMetricsOverride")
+
     def test_status_line_reads_the_pointer_as_the_window_title(self):
         # At zoom 2, so that the page's pixels are not the screen's.
         self.browser.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1,
