@@ -23,8 +23,12 @@ for case in "${cases[@]}"; do
   mkdir "$work/$name"
   # shellcheck disable=SC2086  # the words and keys are lists
   start_vexaplot "$name" $words --trace trace.txt
-  [ -z "$keys" ] || xdotool key --delay 60 $keys
-  sleep 0.5
+  # The close comes once the keys typed before it have been handled (the title is closed while
+  # it runs, whenever that is).
+  if [ -n "$keys" ]; then
+    xdotool key --delay 60 $keys
+    expect_keys "$work/$name/trace.txt" "$(wc -w <<<"$keys")"
+  fi
   "$work/close_window" "$app_window" || fail "$name: cannot ask the window to close"
   wait_vexaplot
   [ "$app_rc" -eq 0 ] || fail "$name: closing the window gave exit code $app_rc, expected 0"

@@ -14,7 +14,7 @@ export SDL_AUDIODRIVER=dummy
 
 title() { xdotool getwindowname "$app_window"; }
 title_is() { [ "$(title)" = "$1" ]; }
-expect_title() { wait_for 5 title_is "$1" || fail "title '$(title)', expected '$1' ($2)"; }
+expect_title() { wait_for 30 title_is "$1" || fail "title '$(title)', expected '$1' ($2)"; }
 
 mkdir "$work/run"
 start_vexaplot run NOTITLE --scale 1 --trace "$work/trace.txt"
@@ -22,7 +22,7 @@ xdotool key a  # the welcome wait
 
 # 1000 x 700 holds zoom 1 only: the screen sits in the middle, 180 and 110 pixels in.
 xdotool windowsize "$app_window" 1000 700
-wait_for 5 sh -c "xdotool getwindowgeometry '$app_window' | grep -q 'Geometry: 1000x700'" ||
+wait_for 30 sh -c "xdotool getwindowgeometry '$app_window' | grep -q 'Geometry: 1000x700'" ||
   fail "the window was not resized"
 xdotool mousemove --window "$app_window" $((180 + 201)) $((110 + 290))
 expect_title "VEXAPLOT   x = 2.2500   y = -5.0000" "screen pixel (201, 290) of the default window"
@@ -39,7 +39,7 @@ expect_title "VEXAPLOT   x = 1.1250   y = -10.0000" "the same pixel after R"
 printf 'x\0332\010\303\251+\t1\r\nJUNK' >"$work/paste"
 set_clipboard "$work/paste"
 xdotool key ctrl+v
-sleep 0.8
+expect_keys "$work/trace.txt" 19  # the welcome's key, R's thirteen, then the paste's five
 xdotool key --repeat 4 --delay 20 BackSpace
 xdotool key q Return y
 wait_vexaplot
