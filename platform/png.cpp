@@ -61,6 +61,7 @@ bool EncodeScreen(SafeFile* file) {
 
 bool WriteScreenshot(const std::string& path, std::string& error) {
   SafeFile file;
+  file.durable = false;
   if (OpenSafeFile(path, file) == 0 && !EncodeScreen(&file) && file.error == 0) file.error = ENOMEM;
   if (CloseSafeFile(file) == 0) return true;
   error = "cannot write screenshot " + path + ": " + std::strerror(file.error);

@@ -120,7 +120,9 @@ void SettleTemporary(SafeFile& file) {
 }  // namespace
 
 int OpenSafeFile(const std::string& path, SafeFile& file) {
+  bool durable = file.durable;  // the one field the caller sets beforehand
   file = SafeFile{};
+  file.durable = durable;
   file.path = path;
   struct stat target;
   bool exists = !path.empty() && stat(path.c_str(), &target) == 0;
@@ -158,11 +160,11 @@ int CloseSafeFile(SafeFile& file) {
   if (file.error == 0 && stat(file.path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
       fchmod(file.fd, old.st_mode & 07777) != 0)
     file.error = errno;
-  if (file.error == 0 && fsync(file.fd) != 0) file.error = errno;
+  if (file.error == 0 && file.durable && fsync(file.fd) != 0) file.error = errno;
   if (close(file.fd) != 0 && file.error == 0) file.error = errno;
   file.fd = -1;
   SettleTemporary(file);
-  if (file.error == 0) FlushDirectory(file.path);
+  if (file.error == 0 && file.durable) FlushDirectory(file.path);
   return file.error;
 }
 

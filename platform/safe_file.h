@@ -12,6 +12,10 @@ struct SafeFile {
   std::string path;       // the target
   std::string temporary;  // where the bytes go until CloseSafeFile; empty when written in place
   int error = 0;          // the first failure's error number, 0 while all is well
+  // Flushed to the disk before the rename, so the new file survives a crash. Configuration
+  // files are the user's work; a screenshot can be taken again and skips the wait (about
+  // 2 ms, a sixth of a whole headless session).
+  bool durable = true;
 };
 
 // Starts writing path. A target that exists and is neither a plain file nor a folder (a device
@@ -20,9 +24,9 @@ struct SafeFile {
 int OpenSafeFile(const std::string& path, SafeFile& file);
 // Appends size bytes. After a failure nothing more is written; gives false from then on.
 bool WriteSafeFile(SafeFile& file, const void* data, size_t size);
-// Ends the file: on success a replaced file keeps its permissions, the bytes are flushed and
-// renamed over the target; after any failure the temporary file is removed. Gives 0 or the
-// error number of the first failure.
+// Ends the file: on success a replaced file keeps its permissions, the bytes are flushed (when
+// durable) and renamed over the target; after any failure the temporary file is removed.
+// Gives 0 or the error number of the first failure.
 int CloseSafeFile(SafeFile& file);
 // The three steps for bytes that are all at hand.
 int WriteWholeFile(const std::string& path, const void* data, size_t size);
