@@ -215,7 +215,9 @@ class RealKeys(BrowserCase):
     def test_f12_downloads_the_screen_as_png(self):
         downloads = tempfile.mkdtemp(prefix="vexaplot-web-")
         self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
-        send(self.browser, [("text", " X^2-4\n"), ("key", "F12")])
+        # F12 takes the canvas as it stands, so the curve must be drawn before it is pressed.
+        send(self.browser, [("text", " X^2-4\n")])
+        send(self.browser, [("key", "F12")])
         shot = wait_for_download(os.path.join(downloads, "vexaplot-001.png"), lambda b: b.endswith(PNG_END))
         self.assertSameScreen(shot, run_desktop(keys=" X^2-4\n")[0])
 
