@@ -73,18 +73,18 @@ bool ReadKeysFile(const std::string& path, std::string& script, std::string& err
 }
 
 // The options: whether each takes a value.
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   bool takesValue;
 };
-inline constexpr OptionSpec kOptions[] = {
+inline constexpr KnownOption kOptions[] = {
     {"--headless", false}, {"--fullscreen", false}, {"--help", false},         {"--version", false},
     {"--keys", true},      {"--keys-file", true},   {"--screenshot", true},    {"--trace", true},
     {"--seed", true},      {"--scale", true},       {"--eval", true},          {"--print-config", true},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) if (spec.name == name) return &spec;
+const KnownOption* FindOption(std::string_view name) {
+  for (const KnownOption& known : kOptions) if (known.name == name) return &known;
   return nullptr;
 }
 
@@ -153,19 +153,19 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     // --name=value gives the value in the same word.
     size_t equals = arg.find('=');
     std::string name = arg.substr(0, equals);
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) {
+    const KnownOption* known = FindOption(name);
+    if (known == nullptr) {
       error = "unknown option " + name;
       return false;
     }
     std::string text;
     if (equals != std::string::npos) {
-      if (!spec->takesValue) {
+      if (!known->takesValue) {
         error = "option " + name + " takes no value";
         return false;
       }
       text = arg.substr(equals + 1);
-    } else if (spec->takesValue) {
+    } else if (known->takesValue) {
       if (i + 1 >= argc) {
         error = "option " + name + " needs a value";
         return false;
