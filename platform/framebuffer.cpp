@@ -25,8 +25,10 @@ constexpr uint8_t kPatterns[6][8] = {
 
 __extension__ typedef __int128 Wide;  // products of two screen-crossing lengths overflow 64 bits
 
+inline bool OnScreen(int64_t x, int64_t y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
+
 inline void Plot(int64_t x, int64_t y, uint8_t colour) {
-  if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) gFrame[y][x] = colour;
+  if (OnScreen(x, y)) gFrame[y][x] = colour;
 }
 
 // Offset along the minor axis of step i of a line whose major length is major and minor
@@ -37,7 +39,13 @@ struct MinorStep {
   int64_t remainder;  // (2 i minor + major) mod 2 major
 };
 
+constexpr int64_t NarrowMajor = int64_t{1} << 30;  // below it, 2 i minor + major fits 64 bits
+
 inline MinorStep MinorOffset(int64_t i, int64_t major, int64_t minor) {
+  if (major < NarrowMajor) {
+    int64_t numerator = 2 * i * minor + major, denominator = 2 * major;
+    return {numerator / denominator, numerator % denominator};
+  }
   Wide numerator = Wide{2} * i * minor + major, denominator = Wide{2} * major;
   return {static_cast<int64_t>(numerator / denominator), static_cast<int64_t>(numerator % denominator)};
 }
@@ -56,7 +64,7 @@ int64_t FirstStep(int64_t lo, int64_t hi, Pred pred) {
 // A one-pixel line, visiting only the steps that fall on the screen, so that end points far
 // off the screen cost no more than a line across it. Coordinates are ints moved by at most
 // one (thick copies), so 2 minor and 2 major fit 64 bits with room; only their products with
-// a step need the wide type, and those are taken once per line, not per pixel.
+// a step may need the wide type, and those are taken once per clipped line, not per pixel.
 void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
   int64_t dx = x2 - x1, dy = y2 - y1;
   int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -71,21 +79,23 @@ void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
     Plot(x1, y1, colour);
     return;
   }
-  // Steps whose major coordinate is on the screen.
-  int64_t lo, hi;
-  if (majorSign > 0) { lo = -majorStart; hi = majorLimit - 1 - majorStart; }
-  else { lo = majorStart - (majorLimit - 1); hi = majorStart; }
-  lo = std::max<int64_t>(lo, 0);
-  hi = std::min<int64_t>(hi, major);
-  if (lo > hi) return;
-  // Narrow to the steps whose minor coordinate is on the screen; the offset is monotonic.
-  auto minorAt = [&](int64_t i) { return minorStart + minorSign * MinorOffset(i, major, minor).quotient; };
-  if (minorSign > 0) {
-    lo = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) >= 0; });
-    hi = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) >= minorLimit; }) - 1;
-  } else {
-    lo = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) < minorLimit; });
-    hi = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) < 0; }) - 1;
+  // With both ends on the screen every step is; else only the steps whose major coordinate
+  // is, narrowed to those whose minor one is too (the offset is monotonic).
+  int64_t lo = 0, hi = major;
+  if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) {
+    if (majorSign > 0) { lo = -majorStart; hi = majorLimit - 1 - majorStart; }
+    else { lo = majorStart - (majorLimit - 1); hi = majorStart; }
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min<int64_t>(hi, major);
+    if (lo > hi) return;
+    auto minorAt = [&](int64_t i) { return minorStart + minorSign * MinorOffset(i, major, minor).quotient; };
+    if (minorSign > 0) {
+      lo = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) >= 0; });
+      hi = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) >= minorLimit; }) - 1;
+    } else {
+      lo = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) < minorLimit; });
+      hi = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) < 0; }) - 1;
+    }
   }
   if (lo > hi) return;
   // Every step from lo to hi is on the screen: walk the framebuffer, the minor offset growing
