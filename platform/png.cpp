@@ -1,7 +1,9 @@
 // Screenshots: the framebuffer through the palette, as shown, into a PNG file.
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/graphics.h"
@@ -24,6 +26,15 @@ void FlushNothing(png_structp) {}
 void QuietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void QuietPngWarning(png_structp, png_const_charp) {}
 
+constexpr int ScreenshotLevel = 3;  // zlib compression level of screenshots
+
+// One row of the framebuffer as 4-bit pixels, the left one in the high half of each byte.
+// A plain loop over whole rows, which the optimiser vectorises (this file is built with -O3).
+void PackRow(const uint8_t* __restrict pixels, png_byte* __restrict row) {
+  for (int x = 0; x < ScreenWidth / 2; ++x)
+    row[x] = static_cast<png_byte>(((pixels[2 * x] & 15) << 4) | (pixels[2 * x + 1] & 15));
+}
+
 // Encodes the screen into file. Only plain values live here, because libpng's errors come back
 // through longjmp. Gives false when encoding failed (file.error then says why, when it knows).
 bool EncodeScreen(SafeFile* file) {
@@ -44,12 +55,15 @@ bool EncodeScreen(SafeFile* file) {
     palette[c] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
   }
   png_set_PLTE(png, info, palette, 16);
+  // Chosen by measurement (BENCHMARKS.md): zlib's level 3 with no filter is the fastest setting
+  // whose files stay within 1.3 times those of the default level 6.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, ScreenshotLevel);
+  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
   png_write_info(png, info);
   png_byte row[ScreenWidth / 2];  // two 4-bit pixels a byte
   for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; x += 2)
-      row[x / 2] = static_cast<png_byte>(((gFrame[y][x] & 15) << 4) | (gFrame[y][x + 1] & 15));
+    PackRow(gFrame[y], row);
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
