@@ -26,7 +26,6 @@ void DrawLogo(int x, int y);
 void DrawBanner();
 void DrawGraphFrame();
 void DrawPanelFrames();
-void DrawCommandsPanel();
 void DrawEquationsPanel();
 void DrawInputBox();
 void DrawMessageBox();
@@ -43,7 +42,8 @@ void ClearPromptLabel();
 void DrawText(int x, int y, int colour, std::string_view text);
 
 // Input fields: each starts empty, echoes onto the screen and does not clear its echo.
-InputLine ReadEquationLine(int x);           // sets InputLength
+// The equation line takes the equation characters and commandLetters. Sets InputLength.
+InputLine ReadEquationLine(int x, std::string_view commandLetters);
 // What Ctrl+C copies: the equation line being edited, or when it is empty the last equation
 // entered, as typed; empty when there is neither.
 std::string EquationCopyText();
@@ -55,7 +55,6 @@ void ReadNumber(int x, int y, double& value);
 double NumberFieldValue(std::string_view text);
 
 bool IsEquationChar(char c);   // in EquationChars
-bool IsCommandLetter(char c);  // in CommandLetters
 char UpperCase(int key);       // a-z to capitals, everything else unchanged
 std::string UpperCaseWord(std::string_view text);
 void Beep();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "expr/tokens.h"
 #include "screen/screen.h"
 #include "shell/options.h"

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "commands/commands.h"
 #include "shell/shell.h"
 #include "state/state.h"
 #include "tests/harness.h"

@@ -1,8 +1,8 @@
-// The tree of help screens opened by H, shown one at a time in the message area.
-#include "help/help.h"
-
+// The H command: the tree of help screens, shown one at a time in the message area.
+#include <array>
 #include <string_view>
 
+#include "commands/commands.h"
 #include "help/help_texts.h"
 #include "platform/graphics.h"
 #include "platform/scancodes.h"
@@ -14,9 +14,37 @@ inline constexpr int kHelpX = 10;                                  // every help
 inline constexpr std::array<int, HelpTextRows> kRowY = {425, 435, 445};
 inline constexpr int kChoiceY = 460;
 
-// The keys of the commands screen: the main loop's command letters, then Escape.
-constexpr std::string_view kCommandsKeys = "ACDEFGHILPQRSTVWZ\x1B";
-static_assert(kCommandsKeys.back() == KeyEscape, "Escape closes the commands screen");
+// The keys of the commands screen: every command letter, then Escape.
+inline constexpr std::array<char, CommandCount + 1> kCommandsKeyArray = [] {
+  std::array<char, CommandCount + 1> keys{};
+  for (size_t i = 0; i < CommandCount; ++i) keys[i] = CommandLetters[i];
+  keys[CommandCount] = KeyEscape;
+  return keys;
+}();
+constexpr std::string_view kCommandsKeys{kCommandsKeyArray.data(), kCommandsKeyArray.size()};
+
+// The commands screen's choice line: the letters that have a page, in the panel's order.
+constexpr std::string_view kChoiceStart = "Choose a command: ";
+constexpr std::string_view kChoiceEnd = " ESC to exit";
+constexpr size_t kChoiceCapacity = kChoiceStart.size() + 2 * CommandCount + kChoiceEnd.size();
+struct ChoiceLine {
+  std::array<char, kChoiceCapacity> text{};
+  size_t size = 0;
+};
+constexpr ChoiceLine kCommandsChoice = [] {
+  ChoiceLine line;
+  auto add = [&line](std::string_view part) {
+    for (char c : part) line.text[line.size++] = c;
+  };
+  add(kChoiceStart);
+  for (const Command& command : CommandTable) {
+    if (command.page == nullptr) continue;
+    add(std::string_view(&command.letter, 1));
+    add(",");
+  }
+  add(kChoiceEnd);
+  return line;
+}();
 
 // Draws a screen's text rows and its choice line over the blank message area.
 void DrawHelpText(const HelpText& text) {
@@ -44,10 +72,10 @@ void AnyKeyScreen(const HelpText& text) {
   ClearMessageArea();
 }
 
-// The page of a command letter; nullptr for H, Q and Escape, which have none.
+// The page of a command letter; nullptr for Escape and for the letters that have none.
 const HelpText* CommandPageFor(char letter) {
-  for (const HelpCommandPage& page : HelpCommandPages)
-    if (page.letter == letter) return &page.text;
+  for (const Command& command : CommandTable)
+    if (command.letter == letter) return command.page;
   return nullptr;
 }
 
@@ -64,7 +92,9 @@ void HelpFunctions() {
 }
 
 void HelpCommands() {
-  char key = ChoiceScreen(HelpTexts[hsCommands], kCommandsKeys);
+  HelpText screen = HelpTexts[hsCommands];
+  screen.choice = std::string_view(kCommandsChoice.text.data(), kCommandsChoice.size);
+  char key = ChoiceScreen(screen, kCommandsKeys);
   if (const HelpText* page = CommandPageFor(key)) AnyKeyScreen(*page);
 }
 
