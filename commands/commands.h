@@ -58,8 +58,8 @@ std::string IntegerText(double v);
 std::string PixelSizeText(double v);
 
 // A typed equation line (equation.cpp).
-// The parse-error message for the error in ParseError, then a key.
-void ShowParseError();
+// The message of a parse error (1..5; any other code shows 5's), then a key.
+void ShowParseError(uint8_t error);
 // Keeps line as the last equation and tokenizes it; on a parse error reports it, clears the
 // input and message areas and gives false. Otherwise advances PlotColor.
 bool ParseTypedEquation(const InputLine& line, TokenList& tokens);

@@ -5,22 +5,19 @@
 #include "screen/screen.h"
 #include "state/state.h"
 
-void ShowParseError() {
+void ShowParseError(uint8_t error) {
   SetTextStyle(DefaultFont, HorizDir, 1);
   SetColor(Red);
   Beep();
-  OutTextXY(MessageX, MessageLine1, ParseErrorMessage(ParseError >= 1 && ParseError <= 4 ? ParseError : uint8_t{5}));
+  OutTextXY(MessageX, MessageLine1, ParseErrorMessage(error >= 1 && error <= 4 ? error : uint8_t{5}));
   OutTextXY(MessageX, MessageLine2, "Please press any key to try again.");
   ReadAnyKey();
 }
 
-// Tokenizes a typed equation line; on a parse error reports it and gives false.
 bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
   KeepLastEquation(line);
-  ParseError = 0;
-  TokenizeEquation(line, tokens);
-  if (ParseError != 0) {
-    ShowParseError();
+  if (uint8_t error = TokenizeEquation(line, tokens); error != 0) {
+    ShowParseError(error);
     ClearInputText();
     ClearMessageArea();
     return false;

@@ -122,7 +122,6 @@ InputLine ReadEquationLine(int x, std::string_view commandLetters) {
     break;  // Enter
   }
   gEditedLine = nullptr;
-  InputLength = static_cast<int16_t>(line.size());
   return line;
 }
 
@@ -160,7 +159,6 @@ std::string ReadFileName(int x, int y) {
     break;
   }
   SetColor(LightGray);
-  InputLength = static_cast<int16_t>(name.size());
   return name;
 }
 

@@ -42,14 +42,14 @@ void ClearPromptLabel();
 void DrawText(int x, int y, int colour, std::string_view text);
 
 // Input fields: each starts empty, echoes onto the screen and does not clear its echo.
-// The equation line takes the equation characters and commandLetters. Sets InputLength.
+// The equation line takes the equation characters and commandLetters.
 InputLine ReadEquationLine(int x, std::string_view commandLetters);
 // What Ctrl+C copies: the equation line being edited, or when it is empty the last equation
 // entered, as typed; empty when there is neither.
 std::string EquationCopyText();
 // Keeps line as the last equation entered; called when a typed line is taken as an equation.
 void KeepLastEquation(const InputLine& line);
-std::string ReadFileName(int x, int y);      // sets InputLength
+std::string ReadFileName(int x, int y);
 void ReadNumber(int x, int y, double& value);
 // The number a number field's characters spell; 0 for anything that is not one number.
 double NumberFieldValue(std::string_view text);

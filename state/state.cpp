@@ -9,9 +9,7 @@ uint8_t InequalityType = 0;
 bool BufferOn = true;
 uint8_t HatchPhase = 0;
 int16_t EquationCount = 0;
-uint8_t ParseError = 0;
 bool EvalError = false;
-int16_t InputLength = 0;
 
 void ResetSharedState() {
   InequalityMode = false;
