@@ -48,10 +48,11 @@ bool ConfirmQuit() {
   if (key == 'N') {
     DrawText(352, MessageLine1, LightBlue, "N");
     DrawText(MessageX, MessageLine2, LightGray, "Please press any key to return.");
-    ReadAnyKey();
+    AcknowledgeMessage();
+    return false;
   }
   ClearMessageArea();
-  return key == 'Y';
+  return true;
 }
 
 bool AddCommand() {

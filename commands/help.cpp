@@ -10,7 +10,6 @@
 
 namespace {
 
-inline constexpr int kHelpX = 10;                                  // every help line starts here
 inline constexpr std::array<int, HelpTextRows> kRowY = {425, 435, 445};
 inline constexpr int kChoiceY = 460;
 
@@ -50,9 +49,9 @@ constexpr ChoiceLine kCommandsChoice = [] {
 void DrawHelpText(const HelpText& text) {
   for (int row = 0; row < HelpTextRows; ++row) {
     if (text.rows[row].empty()) continue;
-    DrawText(kHelpX, kRowY[row], row == 0 ? text.firstRowColour : LightGray, text.rows[row]);
+    DrawText(MessageX, kRowY[row], row == 0 ? text.firstRowColour : LightGray, text.rows[row]);
   }
-  DrawText(kHelpX, kChoiceY, Cyan, text.choice);
+  DrawText(MessageX, kChoiceY, Cyan, text.choice);
 }
 
 // Shows a choice screen and returns the accepted key, in capitals, with the area cleared.
@@ -68,8 +67,7 @@ char ChoiceScreen(const HelpText& text, std::string_view accepted) {
 // Shows a screen that any key leaves, and clears the area again.
 void AnyKeyScreen(const HelpText& text) {
   DrawHelpText(text);
-  ReadAnyKey();
-  ClearMessageArea();
+  AcknowledgeMessage();
 }
 
 // The page of a command letter; nullptr for Escape and for the letters that have none.

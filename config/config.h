@@ -17,7 +17,6 @@ inline constexpr int WindowValues = 6;                    // Real48 values of th
 // The windows Set Range can produce: bounds within +-WindowBoundLimit, and the scales it
 // computes for them, which lie within MinWindowScale..MaxWindowScale pixels per unit. A
 // loaded window must be one of them.
-inline constexpr double WindowBoundLimit = 160;
 inline constexpr double MinWindowScale = 1;
 inline constexpr double MaxWindowScale = 320;
 

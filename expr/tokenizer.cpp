@@ -9,7 +9,6 @@
 
 namespace {
 
-inline constexpr int NumberTextLimit = 10;  // characters of a number's text that are kept
 // Leaves a tkBlank after the last token even if a caller breaks the 46-character limit.
 inline constexpr int TokenizerCapacity = TokenListSize - 1;
 

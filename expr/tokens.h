@@ -14,6 +14,7 @@
 
 inline constexpr int TokenListSize = 100;   // positions of a token list
 inline constexpr int MaxTypedTokens = 91;   // the most a 46-character line can yield
+inline constexpr int NumberTextLimit = 10;  // characters of a number's text: read, or written
 
 enum TokenCode : uint8_t {
   tkX = 0, tkPower, tkPlus, tkMinus, tkTimes, tkDivide, tkLeftParen, tkRightParen,

@@ -63,6 +63,11 @@ void ReadAnyKey() {
   if (ReadKey() == 0) ReadKey();
 }
 
+void AcknowledgeMessage() {
+  ReadAnyKey();
+  ClearMessageArea();
+}
+
 char ReadAllowedKey(std::string_view allowed, RefusedKey refused) {
   for (;;) {
     int key = ReadKey();

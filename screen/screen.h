@@ -63,6 +63,11 @@ void Beep();
 // passes for a letter.
 // Waits for one key of any kind.
 void ReadAnyKey();
+// The acknowledgement of a message: the sentences that ask for it, and the step itself, which
+// waits for any key and then clears the message area.
+inline constexpr std::string_view AnyKeyPrompt = "Press any key to continue.";
+inline constexpr std::string_view PleaseAnyKeyPrompt = "Please press any key to continue.";
+void AcknowledgeMessage();
 // How a one-key question answers a key it does not accept.
 enum RefusedKey : uint8_t { BeepRefused, IgnoreRefused };
 // Reads keys until one, in capitals, is among allowed, and gives that capital. A refused key

@@ -20,7 +20,6 @@ std::vector<std::string> CommandWords;
 namespace {
 
 inline constexpr size_t LoadNameLimit = 13;  // characters of a name after "LOAD:"
-inline constexpr std::string_view ConfigExtension = ".VXP";  // ends a configuration path word
 
 // Whether a word (in capitals) ends in the configuration files' extension.
 bool IsConfigPathWord(const std::string& word) {

@@ -3,7 +3,13 @@
 
 #include "platform/graphics.h"
 
-int16_t PlotColor = 10;
+namespace {
+
+inline constexpr int16_t StartPlotColor = LightGreen;  // so that the first curve is LightMagenta
+
+}  // namespace
+
+int16_t PlotColor = StartPlotColor;
 bool InequalityMode = false;
 uint8_t InequalityType = 0;
 bool BufferOn = true;
@@ -16,7 +22,7 @@ void ResetSharedState() {
   HatchPhase = 0;
   BufferOn = true;
   EquationCount = 0;
-  PlotColor = 10;
+  PlotColor = StartPlotColor;
 }
 
 int16_t NextPlotColor() {
