@@ -50,11 +50,8 @@ inline std::vector<std::string> RandomTypedLines(unsigned seed, size_t count, in
 }
 
 // A token as the test tables write it: numbers as %.12g (pi for PiValue), tkNegate as
-// "neg", every other operator as its typed text.
+// "neg", tkBlank as "blank", every other operator as its typed text.
 inline std::string DescribeToken(const Token& token) {
-  static constexpr const char* kNames[TokenCodeCount] = {
-      "X", "^", "+", "-", "*", "/", "(", ")", "SQRT(", "LOG(", "SIN(", "COS(", "TAN(", "COT(",
-      "SEC(", "CSC(", "ARCCOS(", "ARCSIN(", "ARCTAN(", "neg", "EXP(", "ABS(", "LN(", "blank"};
   if (IsNumberToken(token)) {
     Real48 value = TokenReal(token);
     Real48 negatedPi = PiValue;
@@ -65,7 +62,10 @@ inline std::string DescribeToken(const Token& token) {
     std::snprintf(text, sizeof text, "%.12g", TokenNumber(token));
     return text;
   }
-  return token.Data[0] < TokenCodeCount ? kNames[token.Data[0]] : "?";
+  uint8_t code = token.Data[0];
+  if (code == tkNegate) return "neg";
+  if (code == tkBlank) return "blank";
+  return code < TokenCodeCount ? std::string(TokenTable[code].typedName) : "?";
 }
 
 // The tokens before the first tkBlank, separated by spaces.
