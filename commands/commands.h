@@ -13,13 +13,13 @@
 #include "help/help_texts.h"
 #include "screen/screen.h"
 
-// The buffer's commands (buffer.cpp).
+// The commands on stored entries (entries.cpp).
 void DisplayEquation();  // Z
 void DeleteEquation();   // D
 void ChangeSign();       // F
 void PurgeBuffer();      // P
 
-// The configuration files' commands (config.cpp).
+// Loading and saving configuration files (load_save.cpp).
 // Loads name + ".VXP", shows its messages, redraws graph area and panel, waits for a key.
 void LoadConfig(std::string_view name);
 // LoadConfig telling whether the file was taken. A refused file changes nothing but the
@@ -73,7 +73,7 @@ bool IsAddCommand(const InputLine& line);
 
 void ShowHelp();  // H (help.cpp)
 
-// The commands panel, drawn from the command table (panel.cpp).
+// The commands panel, drawn from the command table (table.cpp).
 void DrawCommandsPanel();
 
 // One row of the commands panel: the key label in LightCyan at (x, y), its description
