@@ -22,9 +22,7 @@ void DrawSeven() {
   std::string error;
   LoadKeyScript(" X^2-4\nSIN(X)*5\n2X^3-X\nABS(X)-3\nSQRT(X)\n-X^2+8\nEXP(X/4)\n", error);
   StartUp();
-  InputLine line;
-  bool quit = false;
-  for (int i = 0; i < BufferSlots; ++i) DispatchLine(line, quit);
+  for (int i = 0; i < BufferSlots; ++i) DispatchLine();
   if (EquationCount != BufferSlots) {
     BenchCheckFailed = true;
     std::fprintf(stderr, "the seven equations must be stored\n");
