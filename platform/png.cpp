@@ -40,7 +40,7 @@ bool EncodeScreen(SafeFile* file) {
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int c = 0; c < 16; ++c) {
-    uint32_t rgb = ShownRgb(static_cast<uint8_t>(c));
+    uint32_t rgb = ShownRgb(static_cast<uint8_t>(c), gGraphics.bkColour);
     palette[c] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
   }
   png_set_PLTE(png, info, palette, 16);
