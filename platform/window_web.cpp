@@ -62,6 +62,7 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable), {
   // key wait is woken.
   vx.queue = function(kind, first, second) {
     vx.input.push(kind, first, second);
+    if (Module.vxQueued) Module.vxQueued();
     if (vx.wake) {
       var wake = vx.wake;
       vx.wake = null;
@@ -154,21 +155,42 @@ EM_JS(int, WebTakeInput, (int* items, int capacity), {
 });
 
 // Sleeps until the page's input list has something. While asleep, the page's own work (the
-// storage, the controls) runs as the page's, not the program's (Module.vx.running).
-EM_ASYNC_JS(void, WebSleepUntilInput, (), {
+// storage, the controls) runs as the page's, not the program's (Module.vx.running). The program
+// is resumed from a timer of its own, never from inside a handler of the page, and its end
+// (exit throws ExitStatus out of the resumed run) is the run's end, not a fault.
+EM_JS(void, WebSleepUntilInput, (), {
   var vx = Module.vx;
-  if (vx.input.length) return;
-  vx.running = false;
-  await new Promise(function(resolve) { vx.wake = resolve; });
-  vx.running = true;
+  Asyncify.handleSleep(function(wakeUp) {
+    vx.running = false;
+    var resume = function() {
+      setTimeout(function() {
+        vx.running = true;
+        try {
+          wakeUp();
+        } catch (e) {
+          if (!(e instanceof ExitStatus)) throw e;
+        }
+      }, 0);
+    };
+    if (vx.input.length) resume();
+    else vx.wake = resume;
+  });
 });
 
 // Sleeps for ms milliseconds; what is typed meanwhile waits in the input list.
-EM_ASYNC_JS(void, WebSleep, (double ms), {
+EM_JS(void, WebSleep, (double ms), {
   var vx = Module.vx;
-  vx.running = false;
-  await new Promise(function(resolve) { setTimeout(resolve, ms); });
-  vx.running = true;
+  Asyncify.handleSleep(function(wakeUp) {
+    vx.running = false;
+    setTimeout(function() {
+      vx.running = true;
+      try {
+        wakeUp();
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    }, ms);
+  });
 });
 
 // Puts the converted screen (640 x 480 RGBA at pixels) on the canvas.
@@ -406,7 +428,11 @@ void Pump(int timeoutMs) {
   if (timeoutMs < 0) {
     ShowYieldState(true);
     WebWaitingForKey();
-    while (!TakeInput()) WebSleepUntilInput();
+    while (!TakeInput()) {
+      WebSleepUntilInput();
+      if (TakeInput()) break;
+      WebWaitingForKey();  // nothing that types came (a paste of other text): waiting again
+    }
     // A key wait is a long pause: the next Delays run from now.
     gDelayTarget = emscripten_get_now();
     return;

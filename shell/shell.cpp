@@ -117,6 +117,9 @@ void StartUp() {
     }
   }
   if (showTitle) TitleSequence();
+  // What the working screen writes in its message box and on its input line is also read out.
+  SetSpokenArea(IsSpokenText);
+  SetScreenSummary(StoredEquationsSummary);
   FillBackground();
   DrawLogo(0, 0);
   DrawBanner();
@@ -129,9 +132,6 @@ void StartUp() {
   ShowBufferState();
   // From here on the graph area is on the screen, and the pointer over it reads its coordinates.
   SetPointerReadout(CoordinateReadout);
-  // ... and what is written in the message box and on the input line is also read out.
-  SetSpokenArea(IsSpokenText);
-  SetScreenSummary(StoredEquationsSummary);
   // A named file that turns out not to be a configuration is refused with its message;
   // start-up then goes on as if no file had been named.
   if (!loadConfig || !TryLoadConfigPath(loadPath)) {

@@ -5,9 +5,11 @@ set_target_properties(vexaplot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEXAPLOT_SI
 target_compile_options(vexacore PRIVATE -O2)
 target_compile_options(vexaplot PRIVATE -O2)
 # Asyncify lets ReadKey and Delay block as on the desktop; the stack it saves is deep in the
-# title and the commands. The files live in IndexedDB (IDBFS) through the runtime's FS.
+# title and the commands. The backend's two sleeps (window_web.cpp) are the imports that suspend.
+# The files live in IndexedDB (IDBFS) through the runtime's FS.
 target_link_options(vexaplot PRIVATE
-  -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sEXIT_RUNTIME=1
+  -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['WebSleep','WebSleepUntilInput']"
+  -sENVIRONMENT=web -sEXIT_RUNTIME=1
   -sINITIAL_MEMORY=33554432 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','addRunDependency','removeRunDependency']")
 add_custom_command(

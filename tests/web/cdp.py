@@ -74,6 +74,10 @@ class Page:
 
     def open(self, url):
         """Navigates and waits until the program first waits for a key or has ended."""
+        if "#" in url:
+            # A new fragment alone would not load the page again (it reloads itself on the
+            # change, but the old page's state would answer first).
+            self.call("Page.navigate", url="about:blank")
         self.call("Page.navigate", url=url)
         self.wait_idle()
 
