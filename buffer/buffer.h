@@ -1,11 +1,11 @@
-// The equation buffer: seven stored entries, the equations panel, and the commands on them.
+// The equation buffer: seven stored entries and the equations panel that shows them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "config/real48.h"
+#include "expr/real48.h"
 #include "expr/tokens.h"
 
 inline constexpr int BufferSlots = 7;  // entries the buffer keeps
@@ -80,8 +80,3 @@ void DrawEquationList();
 // The stored equations in words, as the equations panel lists them but never cut: "Stored
 // equations: 1 Y=X^2-4, 2 Y=SIN(X)" or "No stored equations" (code page 437).
 std::string StoredEquationsSummary();
-
-void DisplayEquation();
-void DeleteEquation();
-void ChangeSign();
-void PurgeBuffer();
