@@ -313,6 +313,13 @@ class Conveniences(BrowserCase):
         self.assertEqual(copied(), "X^2+1")
 
 
+def upload(browser, path):
+    """Gives the Upload control a file, as choosing it in the file dialog does."""
+    root = browser.call("DOM.getDocument")["root"]["nodeId"]
+    node = browser.call("DOM.querySelector", nodeId=root, selector="#upload")["nodeId"]
+    browser.call("DOM.setFileInputFiles", files=[path], nodeId=node)
+
+
 def stored_names(browser):
     return browser.evaluate("Array.from(document.getElementById('files').options).map(o => o.value)")
 
@@ -322,9 +329,7 @@ class Storage(BrowserCase):
         self.browser.wait_for("document.body.dataset.storage === 'saved'")
 
     def upload(self, path):
-        root = self.browser.call("DOM.getDocument")["root"]["nodeId"]
-        node = self.browser.call("DOM.querySelector", nodeId=root, selector="#upload")["nodeId"]
-        self.browser.call("DOM.setFileInputFiles", files=[path], nodeId=node)
+        upload(self.browser, path)
 
     def test_saved_file_is_still_there_after_a_reload_and_loads(self):
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
@@ -459,21 +464,25 @@ class Link(unittest.TestCase):
                     receiver.close()
 
     def test_link_carries_the_files_the_session_read(self):
-        # The sender loads a stored file with L and with a LOAD: word, saves one of its own
-        # (which the link does not carry, as the replay writes it again) and loads that too.
+        # The sender loads a stored file with L and with a LOAD: word, and an uploaded one; it
+        # saves one of its own (which the link does not carry, as the replay writes it again)
+        # and loads that too.
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        run_desktop(keys=" ABS(X)-3\nG\nUPPED\n", directory=directory)
         sender = cdp.Browser()
         try:
             save_with_keys(sender, " SIN(X)*4\nI\n1X/2\nG\nTHEIRS\n X^2\nG\nOTHER\n")
             stored = stored_bytes(sender, "THEIRS.VXP")
             sender.open(page_url(("NOTITLE", "LOAD:OTHER")))
-            send(sender, [("text", " L\nTHEIRS\n X^3\nG\nMINE\n L\nMINE\n 2-X\n")])
+            upload(sender, os.path.join(directory, "UPPED.VXP"))
+            sender.wait_for("document.getElementById('status').textContent.includes('Stored UPPED.VXP')")
+            send(sender, [("text", " L\nTHEIRS\n X^3\nG\nMINE\n L\nMINE\n L\nUPPED\n 2-X\n")])
             link = copy_link(sender)
             screen = sender.canvas_png()
         finally:
             sender.close()
         files = dict(f.split(":", 1) for f in link_parameters(link)["file"])
-        self.assertEqual(sorted(files), ["OTHER.VXP", "THEIRS.VXP"])
+        self.assertEqual(sorted(files), ["OTHER.VXP", "THEIRS.VXP", "UPPED.VXP"])
         carried = files["THEIRS.VXP"]
         self.assertEqual(base64.urlsafe_b64decode(carried + "=" * (-len(carried) % 4)), stored)
         receiver = cdp.Browser()
@@ -484,7 +493,6 @@ class Link(unittest.TestCase):
             self.assertNotIn("THEIRS.VXP", stored_names(receiver))
         finally:
             receiver.close()
-        del directory
 
     def test_seven_equation_link_is_short(self):
         browser = cdp.Browser()
@@ -519,6 +527,13 @@ class SafeLinks(BrowserCase):
         # L in a link finds nothing: the screen is the desktop's without the file.
         self.browser.open(page_url(keys=" L\nMINE\n"))
         self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=" L\nMINE\n")[0])
+
+    def test_a_link_followed_in_the_open_page_starts_it_again(self):
+        self.browser.open(page_url())
+        self.browser.evaluate("location.hash = '#' + new URLSearchParams({words: 'NOTITLE', keys: ' X^2\\n'})")
+        self.browser.wait_for("document.body.dataset.replay === 'done'")
+        self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=" X^2\n",
+                              seed=self.browser.evaluate("document.body.dataset.seed"))[0])
 
     def test_after_the_links_keys_the_visitors_keys_use_their_storage(self):
         self.browser.open(page_url(keys=" X^2\n"))
