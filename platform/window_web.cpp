@@ -21,7 +21,6 @@
 namespace {
 
 inline constexpr const char* CanvasTarget = "#screen";  // the page's canvas
-inline constexpr int FarBehindMs = 100;    // a Delay target further behind than this starts again from now
 inline constexpr int InputBatch = 64;      // input items taken from the page at a time
 
 // What the page's input list holds, three numbers an item: the kind, then the codes.
@@ -441,7 +440,7 @@ void Pump(int timeoutMs) {
   ShowYieldState(false);
   // The Delays run against a target time, so presenting between them does not stretch the total.
   double now = emscripten_get_now();
-  if (gDelayTarget < now - FarBehindMs) gDelayTarget = now;
+  if (gDelayTarget < now - DelayCatchUpMs) gDelayTarget = now;
   gDelayTarget += timeoutMs;
   SleepUntil(gDelayTarget);
 }
