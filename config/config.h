@@ -103,5 +103,7 @@ bool TryLoadConfig(std::string_view name);
 bool TryLoadConfigPath(const std::string& path);
 // Saves the current state to name + ".VXP", shows its messages and waits for a key.
 void SaveConfig(std::string_view name);
+// L's message for a name that names no readable file, then a key.
+void ShowMissingConfigError();
 void LoadCommand();  // L
 void SaveCommand();  // G

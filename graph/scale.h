@@ -91,6 +91,9 @@ bool SolveSystem(IntervalStore& store);
 void FillSolution(const IntervalStore& store);
 
 void RedrawCommand();    // W
+// What W then A does: every stored equation drawn again in its own colour, the mode and the
+// relation of the next entry kept.
+void RedrawAllEquations();
 void SetRangeCommand();  // R
 // Reads and validates both ranges, then clears the area and recomputes the scales.
 void EnterRange();

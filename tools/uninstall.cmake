@@ -1,5 +1,5 @@
 # Removes the files an install wrote, as listed in its install_manifest.txt, and the folders
-# of ours that are left empty.   cmake -DMANIFEST=build/install_manifest.txt -P tools/uninstall.cmake
+# of ours that are left empty; then the desktop caches under that install's prefix are refreshed.   cmake -DMANIFEST=build/install_manifest.txt -P tools/uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "${MANIFEST} is missing: nothing has been installed from this build folder")
 endif()
@@ -15,5 +15,14 @@ foreach(file ${installed})
   file(GLOB left "${folder}/*")
   if(folderName STREQUAL "vexaplot" AND IS_DIRECTORY "${folder}" AND NOT left)
     file(REMOVE_RECURSE "${folder}")
+  endif()
+endforeach()
+
+# The prefix is the one the program was installed under (PREFIX/bin/vexaplot).
+foreach(file ${installed})
+  if(file MATCHES "^(.*)/bin/vexaplot$")
+    include(${CMAKE_CURRENT_LIST_DIR}/desktop_caches.cmake)
+    vexaplot_refresh_caches("${CMAKE_MATCH_1}")
+    break()
   endif()
 endforeach()
