@@ -46,8 +46,8 @@ const char* const HelpText =
     "A valued option may also be written OPTION=VALUE; a lone -- ends the options.\n"
     "\n"
     "Exit codes: 0 success (Q confirmed, window closed, key script used up);\n"
-    "  1 graphics could not start, a refused file for --eval, --thumbnail or\n"
-    "    --print-config, or an output file that could not be written;\n"
+    "  1 graphics could not start, an equation --eval refuses, a file --thumbnail or\n"
+    "    --print-config refuses, or an output file that could not be written;\n"
     "  2 a bad command line.\n"
     "\n"
     "See vexaplot(1) for the commands, key scripts and files.\n";

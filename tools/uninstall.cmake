@@ -9,13 +9,17 @@ foreach(file ${installed})
     message(STATUS "Removing $ENV{DESTDIR}${file}")
     file(REMOVE "$ENV{DESTDIR}${file}")
   endif()
-  # The program's own folders (its documentation) go when they are left empty.
+  # The program's own folders (its documentation and examples, its module's folder) go when
+  # they are left empty.
   get_filename_component(folder "$ENV{DESTDIR}${file}" DIRECTORY)
-  get_filename_component(folderName "${folder}" NAME)
-  file(GLOB left "${folder}/*")
-  if(folderName STREQUAL "vexaplot" AND IS_DIRECTORY "${folder}" AND NOT left)
+  while(folder MATCHES "/(doc|lib|lib/[^/]+)/vexaplot(/[^/]+)*$" AND IS_DIRECTORY "${folder}")
+    file(GLOB left "${folder}/*")
+    if(left)
+      break()
+    endif()
     file(REMOVE_RECURSE "${folder}")
-  endif()
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
 endforeach()
 
 # The prefix is the one the program was installed under (PREFIX/bin/vexaplot).
