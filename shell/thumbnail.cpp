@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "buffer/buffer.h"
+#include "commands/commands.h"
 #include "config/config.h"
 #include "graph/scale.h"
 #include "platform/session.h"
