@@ -67,15 +67,18 @@ for input in "$work/SHORT.VXP" "$work/FOLDER.VXP" "$work/MISSING.VXP"; do
   code=0
   "$program" --thumbnail 128 "$input" "$work/out.png" 2>"$work/err.txt" || code=$?
   [ "$code" -eq 1 ] || fail "--thumbnail of $(basename "$input") ended with $code, not 1"
-  [ "$(wc -l <"$work/err.txt")" -eq 1 ] && grep -qF "$input" "$work/err.txt" ||
+  if [ "$(wc -l <"$work/err.txt")" -ne 1 ] || ! grep -qF "$input" "$work/err.txt"; then
     fail "--thumbnail of $(basename "$input") said: $(cat "$work/err.txt")"
+  fi
   [ "$(cat "$work/out.png")" = old ] || fail "--thumbnail of $(basename "$input") wrote its output"
 done
 # An output that cannot be written: one line, exit 1.
 code=0
 "$program" --thumbnail 128 "$source_dir/data/examples/PARABS.VXP" "$work/no/such/folder/t.png" 2>"$work/err.txt" ||
   code=$?
-[ "$code" -eq 1 ] && [ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "an unwritable output: exit $code, $(cat "$work/err.txt")"
+if [ "$code" -ne 1 ] || [ "$(wc -l <"$work/err.txt")" -ne 1 ]; then
+  fail "an unwritable output: exit $code, $(cat "$work/err.txt")"
+fi
 # A bad size or a missing file name is a bad command line.
 for args in "0 a b" "-5 a b" "x a b" "128 a" "128"; do
   code=0

@@ -15,6 +15,7 @@ fail() { echo "chroot test: FAILED: $*" >&2; exit 1; }
 command -v debootstrap >/dev/null || skip "debootstrap is missing (bash tools/setup.sh dev)"
 
 # The usual package source: the Debian archive named in this machine's apt sources.
+# shellcheck source=/dev/null  # the machine's own file
 codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
 [ -n "$codename" ] || skip "this machine's Debian release has no code name"
 mirror="$(awk -v suite="$codename" '
@@ -77,8 +78,8 @@ in_root apt-get remove -y -qq vexaplot >"$work/apt.log" 2>&1 || { cat "$work/apt
 [ ! -e "$root/usr/bin/vexaplot" ] || fail "/usr/bin/vexaplot is left after removal"
 # A package without configuration files leaves nothing for the purge; dpkg purges either way.
 in_root dpkg --purge vexaplot >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "dpkg --purge failed"; }
-in_root dpkg-query -W -f='${Status}' vexaplot 2>/dev/null | grep -qv "not-installed" &&
-  fail "dpkg still knows vexaplot after the purge"
+status="$(in_root dpkg-query -W -f="\${Status}" vexaplot 2>/dev/null || true)"
+[ -z "$status" ] || grep -q "not-installed" <<<"$status" || fail "dpkg still knows vexaplot after the purge: $status"
 rm -f "$root/tmp/vexaplot.deb"
 
 snapshot >"$work/after.txt"

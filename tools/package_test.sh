@@ -88,7 +88,10 @@ pass "source and binary build, lintian --pedantic"
 
 # 2. Reproducible: a second build from another folder, later, in another time zone, locale and
 # umask gives the same bytes.
+saved_umask="$(umask)"
+umask 0002
 build "$work/second/elsewhere/vexaplot-$version" TZ=Pacific/Kiritimati LC_ALL=C LANG=C
+umask "$saved_umask"
 second="$work/second/elsewhere"
 for package in "$first"/*.deb; do
   other="$second/$(basename "$package")"
