@@ -42,12 +42,16 @@ copy_source() {
   rm -rf "$1"/build* "$1"/obj-* "$1"/.git
 }
 
+# One copy for both builds, so that they build the very same source.
+copy_source "$work/source"
+
 # Builds in folder $1 with the rest of the arguments before dpkg-buildpackage; the packages land
 # in $1's parent.
 build() {
   local dir="$1"
   shift
-  copy_source "$dir"
+  mkdir -p "$(dirname "$dir")"
+  cp -r "$work/source" "$dir"
   local start=$SECONDS
   (cd "$dir" && env "$@" DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc >"$dir.log" 2>&1) ||
     { tail -n 30 "$dir.log" >&2; fail "dpkg-buildpackage failed in $dir"; }
@@ -184,6 +188,12 @@ completion="$(cd "$work/names" && bash -c 'source /usr/share/bash-completion/bas
   COMP_WORDS=(vexaplot LOAD:); COMP_CWORD=1; COMP_LINE="vexaplot LOAD:"; COMP_POINT=${#COMP_LINE}
   _vexaplot; echo "${COMPREPLY[*]}"' 2>&1)"
 [ "$completion" = "LOAD:PARAB" ] || fail "LOAD: completes to: $completion"
+# --thumbnail's INPUT is a configuration file of either case.
+completion="$(cd "$work/names" && bash -c 'source /usr/share/bash-completion/bash_completion
+  source /usr/share/bash-completion/completions/vexaplot
+  COMP_WORDS=(vexaplot --thumbnail 128 lo); COMP_CWORD=3; COMP_LINE="vexaplot --thumbnail 128 lo"
+  COMP_POINT=${#COMP_LINE}; _vexaplot; echo "${COMPREPLY[*]}"' 2>&1)"
+[ "$completion" = "lower.vxp" ] || fail "--thumbnail 128 lo completes to: $completion"
 
 # Removing the package takes every file with it.
 if [ "$was_installed" = no ]; then
