@@ -53,12 +53,14 @@ build() {
   mkdir -p "$(dirname "$dir")"
   cp -r "$work/source" "$dir"
   local start=$SECONDS
-  (cd "$dir" && env "$@" DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc >"$dir.log" 2>&1) ||
+  (cd "$dir" && env "$@" DEB_BUILD_OPTIONS="parallel=$(nproc)" "${clock[@]}" dpkg-buildpackage -us -uc \
+     >"$dir.log" 2>&1) ||
     { tail -n 30 "$dir.log" >&2; fail "dpkg-buildpackage failed in $dir"; }
   echo "package test: dpkg-buildpackage in $dir took $((SECONDS - start)) s"
 }
 
 # 1. The source and binary packages, and lintian on them.
+clock=()
 build "$work/first/vexaplot-$version" TZ=UTC LC_ALL=C.UTF-8
 first="$work/first"
 deb="$first/vexaplot_${version}_$(dpkg --print-architecture).deb"
@@ -90,8 +92,10 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = vexaplot ] || fail "the package is not named vexaplot"
 pass "source and binary build, lintian --pedantic"
 
-# 2. Reproducible: a second build from another folder, later, in another time zone, locale and
-# umask gives the same bytes.
+# 2. Reproducible: a second build from another folder, with the clock 400 days on (faketime), in
+# another time zone, locale and umask, gives the same bytes.
+clock=(faketime -f +400d)
+command -v faketime >/dev/null || { clock=(); echo "package test: no faketime: the second build runs at today's time"; }
 saved_umask="$(umask)"
 umask 0002
 build "$work/second/elsewhere/vexaplot-$version" TZ=Pacific/Kiritimati LC_ALL=C LANG=C
