@@ -55,9 +55,8 @@ void RedrawAllEquations() {
 void RedrawCommand() {
   if (EquationCount == 0) {
     Beep();
-    DrawText(MessageX, MessageLine1, Red, "There are no equations to redraw. Press any key to continue.");
-    ReadAnyKey();
-    ClearMessageArea();
+    DrawText(MessageX, MessageLine1, Red, "There are no equations to redraw. " + std::string(AnyKeyPrompt));
+    AcknowledgeMessage();
     return;
   }
   for (;;) {

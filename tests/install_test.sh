@@ -59,7 +59,7 @@ fi
 
 code=0
 out="$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vexaplot" NOTITLE 2>&1)" || code=$?
-[ "$code" -eq 1 ] && grep -q "no display found" <<<"$out" ||
+{ [ "$code" -eq 1 ] && grep -q "no display found" <<<"$out"; } ||
   fail "the installed program does not reach its window module (exit $code): $out"
 
 # The icons are PNGs of their sizes with a transparent background, and an SVG.
