@@ -28,7 +28,9 @@ mirror="$(awk -v suite="$codename" '
 work="$(mktemp -d /tmp/vexaplot-chroot.XXXXXX)"
 root="$work/root"
 cleanup() {
-  mountpoint -q "$root/proc" 2>/dev/null && umount -l "$root/proc"
+  if mountpoint -q "$root/proc" 2>/dev/null && ! umount "$root/proc"; then
+    umount -l "$root/proc" || { echo "chroot test: $root/proc is still mounted; $work is kept" >&2; return; }
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
