@@ -23,7 +23,7 @@
 
   // The keypad's keys as a real keyboard reports them: the label, KeyboardEvent.key, .code,
   // .keyCode, and whether Shift is down (US layout). The program takes letters in either case.
-  var FunctionKeys = [['Esc', 'Escape', 'Escape', 27]];
+  var FunctionKeys = [['Esc', 'Escape', 'Escape', 27, false, '', 'Escape']];
   for (var f = 1; f <= 10; f++) FunctionKeys.push(['F' + f, 'F' + f, 'F' + f, 111 + f]);
   var Digits = [];
   for (var d = 1; d <= 10; d++) Digits.push([String(d % 10), String(d % 10), 'Digit' + d % 10, 48 + d % 10]);
@@ -38,13 +38,14 @@
     ['(', '(', 'Digit9', 57, true], [')', ')', 'Digit0', 48, true], ['=', '=', 'Equal', 187],
   ];
   var Editing = [
-    ['Space', ' ', 'Space', 32, false, 'wide'], ['Bksp', 'Backspace', 'Backspace', 8, false, 'wide'],
+    ['Space', ' ', 'Space', 32, false, 'wide'], ['Bksp', 'Backspace', 'Backspace', 8, false, 'wide', 'Backspace'],
     ['Enter', 'Enter', 'Enter', 13, false, 'wide'],
     ['\u2190', 'ArrowLeft', 'ArrowLeft', 37, false, '', 'Left'], ['\u2191', 'ArrowUp', 'ArrowUp', 38, false, '', 'Up'],
     ['\u2193', 'ArrowDown', 'ArrowDown', 40, false, '', 'Down'],
     ['\u2192', 'ArrowRight', 'ArrowRight', 39, false, '', 'Right'],
-    ['Home', 'Home', 'Home', 36], ['End', 'End', 'End', 35], ['PgUp', 'PageUp', 'PageUp', 33],
-    ['PgDn', 'PageDown', 'PageDown', 34], ['Ins', 'Insert', 'Insert', 45], ['Del', 'Delete', 'Delete', 46],
+    ['Home', 'Home', 'Home', 36], ['End', 'End', 'End', 35],
+    ['PgUp', 'PageUp', 'PageUp', 33, false, '', 'Page Up'], ['PgDn', 'PageDown', 'PageDown', 34, false, '', 'Page Down'],
+    ['Ins', 'Insert', 'Insert', 45, false, '', 'Insert'], ['Del', 'Delete', 'Delete', 46, false, '', 'Delete'],
   ];
   var KeypadKeys = FunctionKeys.concat(Digits, Letters, Symbols, Editing);
 
@@ -188,9 +189,11 @@
   // to a whole number of device pixels. With the keypad shown in landscape it sits beside.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
+    // The visible part of the page, at the page's own scale: the on-screen keyboard and the
+    // browser's bars take their room, a pinch zoom does not shrink the screen it magnifies.
     var view = window.visualViewport;
-    var width = view ? view.width : window.innerWidth;
-    var height = view ? view.height : window.innerHeight;
+    var width = view ? view.width * view.scale : window.innerWidth;
+    var height = view ? view.height * view.scale : window.innerHeight;
     var side = !keypad.hidden && width > height;
     document.body.classList.toggle('side', side);
     // Beside the screen, the keypad scrolls within the viewport's height.

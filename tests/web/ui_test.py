@@ -131,6 +131,18 @@ class Phone(PhoneCase):
         for label, w, h in sizes:
             self.assertGreaterEqual(min(w, h), KeypadMinimum, label)
 
+    def test_a_pinch_zoom_magnifies_the_screen_it_does_not_refit_it(self):
+        self.browser.open(shared.page_url())
+        before = box(self.browser, "#screen")["width"]
+        self.browser.call("Emulation.setPageScaleFactor", pageScaleFactor=2)
+        try:
+            self.browser.wait_for("visualViewport.scale === 2", 5)
+            self.browser.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
+                                  await_promise=True)
+            self.assertEqual(box(self.browser, "#screen")["width"], before)
+        finally:
+            self.browser.call("Emulation.setPageScaleFactor", pageScaleFactor=1)
+
     def test_scaled_screen_is_sampled_never_smoothed(self):
         # Each screen pixel is one or two whole device pixels wide at 373 CSS px and ratio 3; the
         # middle of each is the screen pixel itself, and no colour other than the screen's appears.
