@@ -58,8 +58,9 @@
 
   // A key given to the program: dispatched on the canvas, whose keydown handler takes it as a
   // real key, so that its codes, its beep and its place in the link are the keyboard's.
-  function pressKey(k) {
-    var init = {key: k[1], code: k[2], keyCode: k[3], which: k[3], shiftKey: !!k[4], bubbles: true, cancelable: true};
+  function pressKey(k, ctrl) {
+    var init = {key: k[1], code: k[2], keyCode: k[3], which: k[3], shiftKey: !!k[4], ctrlKey: !!ctrl,
+                bubbles: true, cancelable: true};
     canvas.dispatchEvent(new KeyboardEvent('keydown', init));
     canvas.dispatchEvent(new KeyboardEvent('keyup', init));
   }
@@ -121,12 +122,29 @@
   }
   typing.addEventListener('input', function(event) { if (!event.isComposing) takeTyped(); });
   typing.addEventListener('compositionend', takeTyped);
-  // Keys without a character (Enter, Escape, the cursor and function keys) go on as keys.
+  // Keys without a character (Enter, Escape, the cursor and function keys, F12's screenshot)
+  // and Ctrl+letters go on as keys; Ctrl+C and Ctrl+V are the copy and paste below.
   typing.addEventListener('keydown', function(event) {
-    var k = keyForName[event.key];
-    if (!k || event.ctrlKey || event.altKey || event.metaKey) return;
+    var k = keyForName[event.key] || (event.key === 'F12' ? ['F12', 'F12', 'F12', 123] : null);
+    var ctrlLetter = event.ctrlKey && !event.altKey && !event.metaKey && /^[a-zA-Z]$/.test(event.key);
+    if (ctrlLetter && !/^[cvCV]$/.test(event.key)) k = [event.key, event.key, event.code, event.keyCode];
+    else if (!k || event.ctrlKey || event.altKey || event.metaKey) return;
     event.preventDefault();
-    pressKey(k);
+    pressKey(k, ctrlLetter);
+  });
+  // Copy and paste reach the screen's own handlers, with their rules (the first line, its limit).
+  typing.addEventListener('paste', function(event) {
+    event.preventDefault();
+    var data = new DataTransfer();
+    data.setData('text/plain', event.clipboardData.getData('text'));
+    canvas.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  });
+  typing.addEventListener('copy', function(event) {
+    event.preventDefault();
+    pressKey(['C', 'c', 'KeyC', 67], true);  // Ctrl+C, which makes the screen's text ready
+    var data = new DataTransfer();
+    canvas.dispatchEvent(new ClipboardEvent('copy', {clipboardData: data, bubbles: true, cancelable: true}));
+    event.clipboardData.setData('text/plain', data.getData('text/plain'));
   });
 
   // Tab and Shift+Tab leave the screen as they leave any part of a page; no field takes Tab.

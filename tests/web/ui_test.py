@@ -177,6 +177,7 @@ class Phone(PhoneCase):
         self.browser.open(shared.page_url())
         count_keys(self.browser)
         beeps_before = self.browser.evaluate("Module.vx.beeps")
+        self.assertEqual(self.browser.evaluate("Module.vx.tonesPlayed"), 0)
         for label in taps:
             tap_element(self.browser, keypad_button(label))
         self.browser.wait_for("window.keysSeen === %d" % len(taps))
@@ -185,6 +186,8 @@ class Phone(PhoneCase):
         self.assertSameScreen(self.browser.canvas_png(), want)
         self.assertEqual(self.browser.evaluate("Module.vx.beeps") - beeps_before, beeps)
         self.assertGreater(beeps, 0)
+        # The taps count as the user's gesture: the beeps sound through Web Audio.
+        self.assertEqual(self.browser.evaluate("Module.vx.tonesPlayed"), beeps)
         # The taps left the focus on the screen.
         self.assertEqual(active_id(self.browser), "screen")
 
@@ -206,6 +209,36 @@ class Phone(PhoneCase):
         want, beeps = run_desktop_beeps(" x^2-4\ncos(X)#{BS}")
         self.assertSameScreen(self.browser.canvas_png(), want)
         self.assertEqual(self.browser.evaluate("Module.vx.beeps"), beeps)
+
+
+    def test_paste_and_ctrl_keys_in_the_text_input_act_as_on_the_screen(self):
+        shared.grant_clipboard(self.browser)
+        self.browser.open(shared.page_url(keys=" "))
+        tap_element(self.browser, "document.getElementById('type')")
+        self.browser.wait_for("document.activeElement.id === 'typing'", 5)
+        self.browser.evaluate("navigator.clipboard.writeText('x^2-4#\\nJUNK')", await_promise=True)
+        for name, extra in (("rawKeyDown", {"commands": ["paste"]}), ("keyUp", {})):
+            self.browser.call("Input.dispatchKeyEvent", type=name, key="v", code="KeyV", windowsVirtualKeyCode=86,
+                              modifiers=2, **extra)
+        self.browser.ctrl("h")  # Backspace
+        self.browser.wait_idle()
+        want, beeps = run_desktop_beeps(" x^2-4#{BS}")
+        self.assertSameScreen(self.browser.canvas_png(), want)
+        self.assertEqual(self.browser.evaluate("Module.vx.beeps"), beeps)
+        self.browser.evaluate("navigator.clipboard.writeText('other')", await_promise=True)
+        for name, extra in (("rawKeyDown", {"commands": ["copy"]}), ("keyUp", {})):
+            self.browser.call("Input.dispatchKeyEvent", type=name, key="c", code="KeyC", windowsVirtualKeyCode=67,
+                              modifiers=2, **extra)
+        self.assertEqual(self.browser.evaluate("navigator.clipboard.readText()", await_promise=True), "X^2-")
+
+    def test_hidden_keypad_leaves_a_hint(self):
+        self.browser.open(shared.page_url())
+        tap_element(self.browser, "document.getElementById('keys')")
+        self.browser.wait_for("document.getElementById('keypad').hidden", 5)
+        self.assertEqual(status(self.browser), "VEXAPLOT   scaled   tap Keys or Type to type")
+        tap_element(self.browser, "document.getElementById('keys')")
+        self.browser.wait_for("!document.getElementById('keypad').hidden", 5)
+        self.assertEqual(status(self.browser), "VEXAPLOT   scaled")
 
 
 class Keyboard(shared.BrowserCase):
