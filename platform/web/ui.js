@@ -177,13 +177,15 @@
   document.addEventListener('focusout', function() { setTimeout(showHint, 0); });
   new MutationObserver(showHint).observe(document.body, {attributes: true, attributeFilter: ['data-state']});
 
-  // The height of what stays in view with the screen: every part of the page but the screen,
-  // the keypad (under the screen it may scroll), the closing notice and the test's dump.
+  // The height of what stays in view with the screen: every part of the page in its flow but
+  // the screen, the keypad (under the screen it may scroll), the closing notice and the dump.
   function reservedHeight(parent) {
     var total = 0;
     Array.prototype.forEach.call(parent.children, function(child) {
       if (child === canvas || child === keypad || child.hidden || child.offsetHeight === 0) return;
       if (child.id === 'ended' || child.id === 'vexaplot-dump' || child.tagName === 'SCRIPT') return;
+      var position = getComputedStyle(child).position;
+      if (position === 'absolute' || position === 'fixed') return;
       total += (child === controls ? reservedHeight(controls) : child.offsetHeight) + Gap;
     });
     return total;
