@@ -47,9 +47,9 @@ def viewport(page):
     return page.evaluate("[visualViewport.width, visualViewport.height, devicePixelRatio]")
 
 
-def status(page):
-    """The status line: the program's part and the page's hint after it."""
-    return page.evaluate("document.getElementById('statusline').textContent")
+def hint(page):
+    """The page's own part of the status line, after the program's (the readout or a note)."""
+    return page.evaluate("document.getElementById('statushint').textContent")
 
 
 def active_id(page):
@@ -117,11 +117,11 @@ class Phone(PhoneCase):
                 if height > width:
                     # A whole zoom would be 213 CSS px: scaled to the width instead, and said so.
                     self.assertGreaterEqual(screen["width"], 0.9 * width)
-                    self.assertTrue(status(self.browser).endswith("scaled"), status(self.browser))
+                    self.assertEqual(hint(self.browser), "   scaled")
                 else:
                     # Landscape keeps a whole zoom of device pixels (2 at ratio 3), the keypad beside.
                     self.assertAlmostEqual(screen["width"] * ratio, 640 * 2, delta=0.5)
-                    self.assertNotIn("scaled", status(self.browser))
+                    self.assertEqual(hint(self.browser), "")
                     self.assertGreaterEqual(box(self.browser, "#keypad")["left"], screen["right"])
         # The keypad is there for the coarse pointer; in portrait it is under the screen.
         self.assertTrue(self.browser.evaluate("!document.getElementById('keypad').hidden"))
@@ -195,7 +195,7 @@ class Phone(PhoneCase):
         self.browser.open(shared.page_url())
         tap_element(self.browser, "document.getElementById('type')")
         self.browser.wait_for("document.activeElement.id === 'typing'", 5)
-        self.assertEqual(status(self.browser), "VEXAPLOT   scaled")
+        self.assertEqual(hint(self.browser), "   scaled")
         self.browser.call("Input.insertText", text=" x^2-4")
         press_enter(self.browser)
         # A committed composition (a word typed with suggestions) is typed once.
@@ -235,10 +235,10 @@ class Phone(PhoneCase):
         self.browser.open(shared.page_url())
         tap_element(self.browser, "document.getElementById('keys')")
         self.browser.wait_for("document.getElementById('keypad').hidden", 5)
-        self.assertEqual(status(self.browser), "VEXAPLOT   scaled   tap Keys or Type to type")
+        self.assertEqual(hint(self.browser), "   scaled   tap Keys or Type to type")
         tap_element(self.browser, "document.getElementById('keys')")
         self.browser.wait_for("!document.getElementById('keypad').hidden", 5)
-        self.assertEqual(status(self.browser), "VEXAPLOT   scaled")
+        self.assertEqual(hint(self.browser), "   scaled")
 
 
 class Keyboard(shared.BrowserCase):
@@ -252,11 +252,11 @@ class Keyboard(shared.BrowserCase):
     def test_tab_and_shift_tab_leave_the_screen(self):
         count_keys(self.browser)
         self.assertEqual(active_id(self.browser), "screen")
-        self.assertEqual(status(self.browser), "VEXAPLOT")
+        self.assertEqual(hint(self.browser), "")
         self.browser.press("Tab")
         self.assertNotEqual(active_id(self.browser), "screen")
         # The status line says how to get back; a click on the screen gives it the keys again.
-        self.assertEqual(status(self.browser), "VEXAPLOT   click the screen or Tab to it to type")
+        self.assertEqual(hint(self.browser), "   click the screen or Tab to it to type")
         self.browser.evaluate("document.getElementById('screen').focus()")
         self.browser.press("Tab", modifiers=8)
         self.assertNotEqual(active_id(self.browser), "screen")
@@ -313,7 +313,7 @@ class Keyboard(shared.BrowserCase):
         for name in ("mousePressed", "mouseReleased"):
             self.browser.call("Input.dispatchMouseEvent", type=name, x=5, y=1090, button="left", clickCount=1)
         self.assertEqual(active_id(self.browser), "screen")
-        self.assertEqual(status(self.browser), "VEXAPLOT")
+        self.assertEqual(hint(self.browser), "")
 
     def test_keys_button_shows_the_keypad_beside_the_screen(self):
         self.assertTrue(self.browser.evaluate("document.getElementById('keypad').hidden"))
