@@ -13,15 +13,10 @@ namespace {
 inline constexpr int FileNameX = 266;         // where the name is typed, after the prompt
 inline constexpr size_t MessageLineLimit = 76;  // 8-pixel characters from x = 10 to the area's edge
 
-void WaitAndClear() {
-  ReadAnyKey();
-  ClearMessageArea();
-}
-
 // A refused load or name: the reason in Red on the second line, then a key.
 void ShowConfigError(const std::string& sentence) {
-  DrawText(MessageX, MessageLine2, Red, "Error!  " + sentence + "!  Press any key to continue.");
-  WaitAndClear();
+  DrawText(MessageX, MessageLine2, Red, "Error!  " + sentence + "!  " + std::string(AnyKeyPrompt));
+  AcknowledgeMessage();
 }
 
 // Asks for a file name. An empty one is refused with a message, so that no file named
@@ -49,8 +44,8 @@ bool TryLoadConfigPath(const std::string& path) {
   InstallConfigState(state);
   ClearGraph();
   DrawEquationList();
-  DrawText(MessageX, MessageLine2, Cyan, "File successfully loaded.  Press any key to continue.");
-  WaitAndClear();
+  DrawText(MessageX, MessageLine2, Cyan, "File successfully loaded.  " + std::string(AnyKeyPrompt));
+  AcknowledgeMessage();
   return true;
 }
 
@@ -62,13 +57,13 @@ void SaveConfig(std::string_view name) {
   BuildConfigRecord(record);
   int error = WriteConfigFile(ConfigFilePath(name), record);
   if (error == 0) {
-    DrawText(MessageX, MessageLine2, Cyan, "File successfully saved.  Press any key to continue.");
+    DrawText(MessageX, MessageLine2, Cyan, "File successfully saved.  " + std::string(AnyKeyPrompt));
   } else {
     std::string line = std::string("Error!  File not saved: ") + std::strerror(error);
     DrawText(MessageX, MessageLine2, Red, line.substr(0, MessageLineLimit));
-    DrawText(MessageX, MessageLine3, Red, "Nothing was changed.  Press any key to continue.");
+    DrawText(MessageX, MessageLine3, Red, "Nothing was changed.  " + std::string(AnyKeyPrompt));
   }
-  WaitAndClear();
+  AcknowledgeMessage();
 }
 
 void LoadCommand() {
