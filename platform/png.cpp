@@ -2,9 +2,11 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/internal.h"
@@ -28,16 +30,19 @@ void QuietPngWarning(png_structp, png_const_charp) {}
 
 constexpr int ScreenshotLevel = 3;  // zlib compression level of screenshots
 
-// One row of the framebuffer as 4-bit pixels, the left one in the high half of each byte.
-// A plain loop over whole rows, which the optimiser vectorises (this file is built with -O3).
-void PackRow(const uint8_t* __restrict pixels, png_byte* __restrict row) {
-  for (int x = 0; x < ScreenWidth / 2; ++x)
-    row[x] = static_cast<png_byte>(((pixels[2 * x] & 15) << 4) | (pixels[2 * x + 1] & 15));
+// One row of width colour numbers as 4-bit pixels, the left one in the high half of each byte;
+// an odd last pixel gets a zero beside it. A plain loop over the pairs, which the optimiser
+// vectorises (this file is built with -O3).
+void PackRow(const uint8_t* __restrict line, int width, png_byte* __restrict row) {
+  for (int x = 0; x < width / 2; ++x)
+    row[x] = static_cast<png_byte>(((line[2 * x] & 15) << 4) | (line[2 * x + 1] & 15));
+  if (width % 2 != 0) row[width / 2] = static_cast<png_byte>((line[width - 1] & 15) << 4);
 }
 
-// Encodes the screen into file. Only plain values live here, because libpng's errors come back
-// through longjmp. Gives false when encoding failed (file.error then says why, when it knows).
-bool EncodeScreen(SafeFile* file) {
+// Encodes an image of colour numbers (width x height, at most a screen wide, row after row) as
+// shown into file. Only plain values live here, because libpng's errors come back through
+// longjmp. Gives false when encoding failed (file.error then says why, when it knows).
+bool EncodeIndexed(SafeFile* file, const uint8_t* pixels, int width, int height) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -47,11 +52,11 @@ bool EncodeScreen(SafeFile* file) {
   }
   png_set_write_fn(png, file, WritePngBytes, FlushNothing);
   // A 16-colour palette image, unfiltered: the pixels as shown, at a fraction of the cost.
-  png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int c = 0; c < 16; ++c) {
-    uint32_t rgb = ShownRgb(static_cast<uint8_t>(c));
+    uint32_t rgb = ShownRgb(static_cast<uint8_t>(c), gGraphics.bkColour);
     palette[c] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
   }
   png_set_PLTE(png, info, palette, 16);
@@ -61,9 +66,9 @@ bool EncodeScreen(SafeFile* file) {
   png_set_compression_level(png, ScreenshotLevel);
   png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
   png_write_info(png, info);
-  png_byte row[ScreenWidth / 2];  // two 4-bit pixels a byte
-  for (int y = 0; y < ScreenHeight; ++y) {
-    PackRow(gFrame[y], row);
+  png_byte row[(ScreenWidth + 1) / 2];  // two 4-bit pixels a byte
+  for (int y = 0; y < height; ++y) {
+    PackRow(pixels + static_cast<size_t>(y) * static_cast<size_t>(width), width, row);
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
@@ -71,13 +76,40 @@ bool EncodeScreen(SafeFile* file) {
   return true;
 }
 
+// Writes an image of colour numbers through the safe writer; false with a message naming what
+// and where.
+bool WriteIndexed(const std::string& what, const std::string& path, const uint8_t* pixels, int width, int height,
+                  std::string& error) {
+  SafeFile file;
+  file.durable = false;
+  if (OpenSafeFile(path, file) == 0 && !EncodeIndexed(&file, pixels, width, height) && file.error == 0)
+    file.error = ENOMEM;
+  if (CloseSafeFile(file) == 0) return true;
+  error = "cannot write " + what + " " + path + ": " + std::strerror(file.error);
+  return false;
+}
+
 }  // namespace
 
 bool WriteScreenshot(const std::string& path, std::string& error) {
-  SafeFile file;
-  file.durable = false;
-  if (OpenSafeFile(path, file) == 0 && !EncodeScreen(&file) && file.error == 0) file.error = ENOMEM;
-  if (CloseSafeFile(file) == 0) return true;
-  error = "cannot write screenshot " + path + ": " + std::strerror(file.error);
-  return false;
+  return WriteIndexed("screenshot", path, &gFrame[0][0], ScreenWidth, ScreenHeight, error);
+}
+
+bool WriteScreenArea(const std::string& path, const ScreenArea& area, int longest, std::string& error) {
+  int side = std::max(area.width, area.height);
+  int width = area.width, height = area.height;
+  if (side > longest) {
+    width = std::max(1, area.width * longest / side);
+    height = std::max(1, area.height * longest / side);
+  }
+  // Nearest neighbour: each pixel takes the screen pixel under its centre.
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    int row = area.top + (2 * y + 1) * area.height / (2 * height);
+    for (int x = 0; x < width; ++x) {
+      int column = area.left + (2 * x + 1) * area.width / (2 * width);
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = gFrame[row][column];
+    }
+  }
+  return WriteIndexed("image", path, pixels.data(), width, height, error);
 }
