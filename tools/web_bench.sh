@@ -3,7 +3,8 @@
 # screen (words=NOTITLE) on the canvas in headless Chromium against a blank page with one
 # 640 x 480 canvas, loaded in turn in one browser (page, blank, page, blank ...) over RUNS pairs
 # (default 20) with the browser's cache off, so each load fetches and compiles the page anew.
-#   bash tools/web_bench.sh [DESKTOP_BINARY]    (builds the page first with tools/web.sh)
+#   bash tools/web_bench.sh [DESKTOP_BINARY]    (builds the page first with tools/web.sh,
+#                                               or measures SITE=folder as it is)
 # Both pages are timed alike, by a script the browser runs in each before the page's own: the
 # first putImageData on a canvas, and the start of the frame that shows it (the next animation
 # frame), in milliseconds from the start of the navigation. The page's first frame is its complete
@@ -19,8 +20,8 @@
 # are compared; the page's last screen must equal the desktop's, pixel for pixel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/web.sh >/dev/null
-site="$PWD/build-web/site"
+# SITE names another built folder to measure (a variant of the build); else the page is built.
+if [ -n "${SITE:-}" ]; then site="$(realpath "$SITE")"; else bash tools/web.sh >/dev/null; site="$PWD/build-web/site"; fi
 desktop="$(realpath -m "${1:-$PWD/build/vexaplot}")"
 [ -x "$desktop" ] || { echo "web_bench: no desktop program at $desktop (build it first)" >&2; exit 2; }
 blank="$(mktemp -d)"
