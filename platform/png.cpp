@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/graphics.h"
@@ -66,4 +67,23 @@ bool WriteScreenshot(const std::string& path, std::string& error) {
   if (CloseSafeFile(file) == 0) return true;
   error = "cannot write screenshot " + path + ": " + std::strerror(file.error);
   return false;
+}
+
+bool WriteNumberedScreenshot(int& number, std::string& name, std::string& error) {
+  SafeFile file;
+  file.durable = false;
+  int first = number + 1;
+  if (OpenNewSafeFile("", file) == 0 && !EncodeScreen(&file) && file.error == 0) file.error = ENOMEM;
+  int result = CloseSafeFileUnderFreeName(file, NumberedScreenshotName, number, MaxScreenshotNumber);
+  name = NumberedScreenshotName(result == 0 ? number : first);
+  if (result == 0) return true;
+  error = result == EEXIST ? "no free screenshot name left in this directory"
+                           : "cannot write screenshot " + name + ": " + std::strerror(result);
+  return false;
+}
+
+std::string NumberedScreenshotName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "vexaplot-%03d.png", number);
+  return name;
 }
