@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "config/config.h"
 #include "platform/graphics.h"
+#include "platform/safe_file.h"
 #include "screen/screen.h"
 
 namespace {
@@ -77,9 +79,14 @@ void SaveConfig(std::string_view name) {
   DrawText(MessageX, MessageLine1, Cyan, "Saving file...");
   ConfigRecord record;
   BuildConfigRecord(record);
-  int error = WriteConfigFile(ConfigFilePath(name), record);
+  std::string path = ConfigFilePath(name);
+  int error = WriteConfigFile(path, record);
   if (error == 0) {
     DrawText(MessageX, MessageLine2, Cyan, "File successfully saved.  Press any key to continue.");
+  } else if (error == EACCES && IsWriteProtected(path)) {
+    // Nobody may write it: it is not replaced, even where the directory would allow it.
+    DrawText(MessageX, MessageLine2, Red, "Error!  File is write-protected!");
+    DrawText(MessageX, MessageLine3, Red, "Nothing was changed.  Press any key to continue.");
   } else {
     std::string line = std::string("Error!  File not saved: ") + std::strerror(error);
     DrawText(MessageX, MessageLine2, Red, line.substr(0, MessageLineLimit));

@@ -17,3 +17,5 @@ extern int16_t InputLength;     // length of the last line read by the equation 
 void ResetSharedState();
 // The colour after the current PlotColor: LightMagenta, LightCyan, Yellow, LightGreen, again.
 int16_t NextPlotColor();
+// Whether colour is one of those four, the only colours an entry is ever stored in.
+bool IsPlotColor(int colour);
