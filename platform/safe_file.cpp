@@ -2,6 +2,7 @@
 // signal handler that removes a named temporary file when the run is cut short.
 #include "platform/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -120,6 +122,37 @@ int ResolveTarget(const std::string& path, std::string& target, TargetKind& kind
 
 bool NoWriteBit(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
+// The names of the temporary files of target start with this: ".NAME.PID." and a number.
+std::string TemporaryBase(const std::string& target) {
+  std::string directory = DirectoryOf(target);
+  return directory + "." + target.substr(directory.size()) + "." + std::to_string(getpid()) + ".";
+}
+
+// Removes the temporary files of target left by runs that were killed (SIGKILL can strike in the
+// two calls that swap a complete file in under a name of its own): the names of this pattern
+// whose process is gone, of plain files owned by the running user.
+void RemoveStaleTemporaries(const std::string& target) {
+  std::string directory = DirectoryOf(target);
+  std::string prefix = "." + target.substr(directory.size()) + ".";
+  DIR* folder = opendir(FolderName(directory));
+  if (folder == nullptr) return;
+  while (struct dirent* entry = readdir(folder)) {
+    std::string_view name = entry->d_name;
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view rest = name.substr(prefix.size());
+    size_t point = rest.find('.');
+    auto digits = [](std::string_view t) { return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos; };
+    if (point == std::string_view::npos || !digits(rest.substr(0, point)) || !digits(rest.substr(point + 1))) continue;
+    long pid = std::strtol(std::string(rest.substr(0, point)).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat info;
+    if (fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid())
+      unlinkat(dirfd(folder), entry->d_name, 0);
+  }
+  closedir(folder);
+}
+
 // Opens a target that cannot be replaced. Non-blocking, so that a pipe without a reader is
 // an error rather than a wait; blocking again for the writes.
 int OpenInPlace(const std::string& path, int& fd) {
@@ -140,8 +173,7 @@ bool CreateUnnamed(SafeFile& file) {
 
 // Creates a new named temporary file next to the target, with the cleaned signals held off.
 int CreateTemporary(SafeFile& file) {
-  std::string directory = DirectoryOf(file.target);
-  std::string base = directory + "." + file.target.substr(directory.size()) + "." + std::to_string(getpid()) + ".";
+  std::string base = TemporaryBase(file.target);
   if (base.size() + 4 > sizeof gPendingPath) return ENAMETOOLONG;
   sigset_t previous;
   BlockCleanedSignals(previous);
@@ -181,8 +213,7 @@ int SettleUnnamed(SafeFile& file) {
     int error = LinkUnnamed(file.fd, file.target);
     if (error != EEXIST) return error;  // a file made meanwhile is replaced as any other
   }
-  std::string directory = DirectoryOf(file.target);
-  std::string base = directory + "." + file.target.substr(directory.size()) + "." + std::to_string(getpid()) + ".";
+  std::string base = TemporaryBase(file.target);
   int error = EEXIST;
   std::string name;
   for (int attempt = 0; attempt < TemporaryNameTries && error == EEXIST; ++attempt) {
@@ -261,6 +292,7 @@ int OpenSafeFile(const std::string& path, SafeFile& file) {
   }
   if (kind == TargetKind::Regular && NoWriteBit(info)) return file.error = EACCES;
   file.replaces = kind == TargetKind::Regular;
+  RemoveStaleTemporaries(file.target);
   file.error = CreateBesideTarget(file);
   // The old file's permission bits, but never the right to run as its owner or group.
   if (file.error == 0 && file.replaces && fchmod(file.fd, info.st_mode & PermissionBits) != 0) file.error = errno;
