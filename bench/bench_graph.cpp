@@ -6,6 +6,7 @@
 
 #include "bench/bench.h"
 #include "buffer/buffer.h"
+#include "commands/commands.h"
 #include "graph/scale.h"
 #include "platform/session.h"
 #include "screen/screen.h"

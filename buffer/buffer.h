@@ -1,11 +1,11 @@
-// The equation buffer: seven stored entries, the equations panel, and the commands on them.
+// The equation buffer: seven stored entries and the equations panel that shows them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "config/real48.h"
+#include "expr/real48.h"
 #include "expr/tokens.h"
 
 inline constexpr int BufferSlots = 7;  // entries the buffer keeps
@@ -77,8 +77,3 @@ std::string NumberText(const Real48& value, bool withPi);
 // stops growing at the token that brings it to limit characters and is cut to limit.
 std::string EntryText(const EquationSlot& slot, size_t limit = EntryTextCapacity);
 void DrawEquationList();
-
-void DisplayEquation();
-void DeleteEquation();
-void ChangeSign();
-void PurgeBuffer();

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "buffer/buffer.h"
-#include "config/real48.h"
+#include "expr/real48.h"
 #include "graph/scale.h"
 
 inline constexpr size_t ConfigRecordSize = 4966;          // bytes of the one record of a file
@@ -85,7 +85,7 @@ int WriteConfigFile(const std::string& path, const ConfigRecord& record);
 // The sentence that says why a file was refused, without the final "!".
 std::string ConfigProblemText(const ConfigCheck& check);
 
-// The commands (commands.cpp).
+// The file system's side of a name (files.cpp).
 // Whether name + ".VXP" can be opened for reading; false for an empty name, without
 // touching the file system.
 bool ConfigFileExists(std::string_view name);
@@ -94,14 +94,3 @@ bool ConfigFileExists(std::string_view name);
 bool ConfigNameTaken(std::string_view name);
 // The same for a file named by its whole path (a configuration given as a path at start-up).
 bool ConfigPathExists(const std::string& path);
-// Loads name + ".VXP", shows its messages, redraws graph area and panel, waits for a key.
-void LoadConfig(std::string_view name);
-// LoadConfig telling whether the file was taken. A refused file changes nothing but the
-// message area, which it leaves clear.
-bool TryLoadConfig(std::string_view name);
-// TryLoadConfig for a file named by its whole path.
-bool TryLoadConfigPath(const std::string& path);
-// Saves the current state to name + ".VXP", shows its messages and waits for a key.
-void SaveConfig(std::string_view name);
-void LoadCommand();  // L
-void SaveCommand();  // G

@@ -51,10 +51,7 @@ bool NumberFieldGives(double value) {
       if (text[0] == '0') text.erase(0, 1);
     }
     if (value < 0) text.insert(0, "-");
-    Real48 typed;
-    if (text.size() <= static_cast<size_t>(NumberLimit) && DoubleToReal48(NumberFieldValue(text), typed) &&
-        Real48ToDouble(typed) == value)
-      return true;
+    if (text.size() <= static_cast<size_t>(NumberLimit) && RoundToReal48(NumberFieldValue(text)) == value) return true;
   }
   return false;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/real48.h"
+#include "expr/real48.h"
 
 inline constexpr int TokenListSize = 100;   // positions of a token list
 inline constexpr int MaxTypedTokens = 91;   // the most a 46-character line can yield

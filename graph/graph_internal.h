@@ -1,4 +1,4 @@
-// What the pieces of graph/ share among themselves: the column trace, Real48 rounding, keys.
+// What the pieces of graph/ share among themselves: the column trace.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,4 @@ struct TracePoint {
 // line style, with the clipping and pen rules of the curve plotter. Columns go 5..325 in
 // order, one call each, on one record started for list.
 TracePoint TraceColumn(TraceRecord& trace, int16_t column);
-
-// v rounded to the nearest Real48, as the window's values are held.
-double RoundToReal48(double v);
 

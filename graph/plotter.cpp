@@ -1,4 +1,4 @@
-// The curve plotter: functions, hatched inequalities, vertical lines and the V command.
+// The curve plotter: functions, hatched inequalities and vertical lines.
 #include <algorithm>
 
 #include "buffer/buffer.h"
@@ -137,25 +137,8 @@ void PlotVerticalLine(double x) {
   ClearMessageArea();
 }
 
-double ReadVerticalLineValue() {
-  const char* prompt = !InequalityMode ? "X =" : (InequalityType == 0 ? "X \xF2" : "X \xF3");
-  DrawText(MessageX, MessageLine1, LightGray, prompt);
-  double value = 0;
-  ReadNumber(46, MessageLine1, value);
-  ClearMessageArea();
-  return RoundToReal48(value);
-}
-
 void EndInequalityEntry() {
   ClearPromptLabel();
   DrawInputBox();
   InequalityMode = false;
-}
-
-void VerticalLineCommand() {
-  double x = ReadVerticalLineValue();
-  PlotColor = NextPlotColor();
-  if (BufferOn) StoreVerticalLine(InequalityMode, x);
-  PlotVerticalLine(x);
-  if (InequalityMode) EndInequalityEntry();
 }

@@ -1,4 +1,4 @@
-// The plotting window, the pixel/world conversions and the graphing commands.
+// The plotting window and its pixel/world conversions, the curve plotter and the system solver.
 #pragma once
 
 #include <array>
@@ -59,13 +59,10 @@ void DrawVerticalLine(double x);
 void PlotVerticalLine(double x);
 // The next HatchPhase: 0, 1, 2, 3, then 0 again.
 void AdvanceHatchPhase();
-// Shows "X =", "X ≥" or "X ≤" for the current mode, reads the value, clears the message area.
-double ReadVerticalLineValue();
 // After an inequality entry: the "f(x)=" label comes back and InequalityMode ends.
 void EndInequalityEntry();
-void VerticalLineCommand();  // V
 
-// Inequality mode and the system solver.
+// The system solver.
 inline constexpr int IntervalCount = 161;  // entries of the solver's store, one per odd column
 
 // Rows of one column that may still satisfy every inequality processed so far.
@@ -79,24 +76,8 @@ struct IntervalStore {
   std::array<std::optional<ColumnInterval>, IntervalCount> Entries;
 };
 
-void ChooseInequalityType();  // I
-void SolveCommand();          // S
-// True when at least two equations are stored and all of them are inequalities; shows the
-// equality message itself when one is not.
-bool CheckAllInequalities();
 // Clears the graph, draws every stored boundary and narrows a fresh store; true when a
 // solution region remains. Fills nothing.
 bool SolveSystem(IntervalStore& store);
 // The present entries as LightRed strokes on their columns.
 void FillSolution(const IntervalStore& store);
-
-void RedrawCommand();    // W
-void SetRangeCommand();  // R
-// Reads and validates both ranges, then clears the area and recomputes the scales.
-void EnterRange();
-// Shows message in the input box, waits for a key, clears the typed-text part again.
-void ShowScaleError(const char* message);
-// Decimal text of Trunc(v), with a minus sign for negative values.
-std::string IntegerText(double v);
-// v with three decimals rounded half up, cut to five characters.
-std::string PixelSizeText(double v);

@@ -1,7 +1,6 @@
-// Inequality mode (I) and the system solver (S): every second column of the area keeps one
+// The system solver: every second column of the area keeps one
 // interval of rows that may still solve the system, and each inequality narrows it.
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "buffer/buffer.h"
@@ -96,45 +95,7 @@ bool ApplyCurve(IntervalStore& store, const TokenList& list, uint8_t type) {
 // Occupied slots, held to the buffer's size.
 int StoredCount() { return std::clamp<int>(EquationCount, 0, BufferSlots); }
 
-void WaitAndClear() {
-  ReadAnyKey();
-  ClearMessageArea();
-}
-
 }  // namespace
-
-void ChooseInequalityType() {
-  DrawText(MessageX, MessageLine1, Cyan, "(1) \xF2     (2) \xF3     (3) =     (4) Cancel");
-  DrawText(MessageX, MessageLine2, LightGray, "Choose an inequality type:");
-  char key = ReadAllowedKey("1234");
-  if (key == '1' || key == '2') {
-    InequalityMode = true;
-    InequalityType = key == '1' ? 0 : 1;
-    ClearPromptLabel();
-    DrawInequalityPrompt();
-  } else if (key == '3') {
-    InequalityMode = false;
-    ClearPromptLabel();
-    DrawInputBox();
-  }
-  ClearMessageArea();
-}
-
-bool CheckAllInequalities() {
-  if (EquationCount <= 1) return false;
-  bool allInequalities = true;
-  for (const EquationSlot& slot : EquationBuffer) {
-    if (SlotIsInequality(slot)) continue;
-    if (!SlotIsVertical(slot) && SlotIsEmpty(slot)) break;  // end of the stored equations
-    allInequalities = false;
-    break;
-  }
-  if (allInequalities) return true;
-  DrawText(MessageX, MessageLine1, Red, "There is an equality here. I can only solve systems of inequalities.");
-  DrawText(MessageX, MessageLine2, Red, "Sorry. Please press any key to continue.");
-  WaitAndClear();
-  return false;
-}
 
 bool SolveSystem(IntervalStore& store) {
   ClearGraph();
@@ -165,27 +126,5 @@ void FillSolution(const IntervalStore& store) {
   for (int k = FirstLiveInterval(store); k <= IntervalCount; ++k) {
     const std::optional<ColumnInterval>& entry = store.Entries[k - 1];
     if (entry) Line(EntryColumn(k), entry->Top, EntryColumn(k), entry->Bottom);
-  }
-}
-
-void SolveCommand() {
-  SetTextStyle(DefaultFont, HorizDir, 1);
-  SetColor(Red);
-  if (CheckAllInequalities()) {
-    // The store lives only while this command runs.
-    auto store = std::make_unique<IntervalStore>();
-    if (SolveSystem(*store)) {
-      FillSolution(*store);
-      DrawText(MessageX, MessageLine1, Cyan, "The solution has been found and filled.");
-      DrawText(MessageX, MessageLine2, Cyan, "Please press any key to continue.");
-    } else {
-      DrawText(MessageX, MessageLine1, Red, "THERE IS NO SOLUTION!!!");
-      DrawText(MessageX, MessageLine2, Red, "Please press any key to continue.");
-    }
-    WaitAndClear();
-  } else if (EquationCount < 2) {
-    DrawText(MessageX, MessageLine1, Red, "There needs to be more than one equation for me to solve.");
-    DrawText(MessageX, MessageLine2, Red, "Please try again. Press any key to continue.");
-    WaitAndClear();
   }
 }

@@ -1,7 +1,7 @@
 // The plotting window: pixel/world conversions, grid and axes, and the C and E commands.
 #include <cmath>
 
-#include "config/real48.h"
+#include "expr/real48.h"
 #include "graph/graph_internal.h"
 #include "graph/scale.h"
 #include "platform/graphics.h"
@@ -39,12 +39,6 @@ void GridPen(int colour, int width) {
 }
 
 }  // namespace
-
-double RoundToReal48(double v) {
-  Real48 stored;
-  if (!DoubleToReal48(v, stored)) return v;
-  return Real48ToDouble(stored);
-}
 
 double ColumnToX(int16_t column) {
   return ((column + Scale.XMin * Scale.XScale) - GraphLeft) / Scale.XScale;

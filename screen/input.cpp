@@ -1,9 +1,8 @@
-// The three input fields, the error beep, upper-casing and the parse-error message.
+// The three input fields, the error beep, upper-casing and the one-key questions.
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "expr/tokens.h"
 #include "platform/graphics.h"
 #include "platform/scancodes.h"
 #include "platform/session.h"
@@ -216,13 +215,4 @@ void ReadNumber(int x, int y, double& value) {
   }
   value = NumberFieldValue(text);
   SetColor(LightGray);
-}
-
-void ShowParseError() {
-  SetTextStyle(DefaultFont, HorizDir, 1);
-  SetColor(Red);
-  Beep();
-  OutTextXY(MessageX, MessageLine1, ParseErrorMessage(ParseError >= 1 && ParseError <= 4 ? ParseError : uint8_t{5}));
-  OutTextXY(MessageX, MessageLine2, "Please press any key to try again.");
-  ReadAnyKey();
 }

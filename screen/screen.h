@@ -1,5 +1,5 @@
 // The fixed screen: its elements, the area-clearing operations, the three input fields,
-// the error beep and the parse-error message.
+// the error beep and the one-key questions.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +58,6 @@ bool IsEquationChar(char c);   // in EquationChars
 bool IsCommandLetter(char c);  // in CommandLetters
 char UpperCase(int key);       // a-z to capitals, everything else unchanged
 std::string UpperCaseWord(std::string_view text);
-void ShowParseError();
 void Beep();
 // Every wait for a key and every one-key question of the program reads through these two, so
 // that the second code of a cursor or function key is always taken with its first and never

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "buffer/buffer.h"
+#include "commands/commands.h"
 #include "config/config.h"
 #include "expr/tokens.h"
 #include "graph/scale.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "buffer/buffer.h"
+#include "commands/commands.h"
 #include "platform/session.h"
 #include "state/state.h"
 #include "tests/buffer_session.h"

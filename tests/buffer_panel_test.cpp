@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "tests/buffer_session.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "buffer/buffer.h"
-#include "config/real48.h"
+#include "expr/real48.h"
 #include "state/state.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "config/real48.h"
+#include "expr/real48.h"
 #include "expr/tokens.h"
 #include "tests/expr_helpers.h"
 

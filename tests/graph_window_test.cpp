@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "commands/commands.h"
 #include "graph/scale.h"
 #include "platform/graphics.h"
 

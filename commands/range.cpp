@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "graph/graph_internal.h"
+#include "commands/commands.h"
+#include "expr/real48.h"
 #include "graph/scale.h"
 #include "platform/graphics.h"
 #include "screen/screen.h"

@@ -1,12 +1,11 @@
 // The L and G commands, and the loads and saves behind them and behind start-up.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "buffer/buffer.h"
+#include "commands/commands.h"
 #include "config/config.h"
+#include "graph/scale.h"
 #include "platform/graphics.h"
 #include "platform/safe_file.h"
 #include "screen/screen.h"
@@ -38,22 +37,6 @@ bool AskFileName(std::string& name) {
 }
 
 }  // namespace
-
-bool ConfigFileExists(std::string_view name) {
-  return !name.empty() && ConfigPathExists(ConfigFilePath(name));
-}
-
-bool ConfigPathExists(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
-bool ConfigNameTaken(std::string_view name) {
-  struct stat entry;
-  return !name.empty() && lstat(ConfigFilePath(name).c_str(), &entry) == 0;
-}
 
 bool TryLoadConfig(std::string_view name) { return TryLoadConfigPath(ConfigFilePath(name)); }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "buffer/buffer.h"
+#include "commands/commands.h"
 #include "graph/scale.h"
 #include "platform/graphics.h"
 #include "screen/screen.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "buffer/buffer.h"
-#include "graph/graph_internal.h"
+#include "commands/commands.h"
 #include "graph/scale.h"
 #include "platform/graphics.h"
 #include "screen/screen.h"

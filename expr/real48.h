@@ -16,6 +16,9 @@ double Real48ToDouble(const Real48& value);
 // Rounds value to the nearest Real48. Too large (or not finite) gives false and leaves out
 // untouched; too small becomes 0.
 bool DoubleToReal48(double value, Real48& out);
+// v rounded to the nearest Real48, as the window's values are held; v itself when no Real48
+// can hold it.
+double RoundToReal48(double v);
 
 // The codec itself, on the 40-bit field and the exponent byte, inline because the evaluator
 // converts on every step; the functions above and the token accessors use these.
