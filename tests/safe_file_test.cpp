@@ -1,23 +1,34 @@
 // Files written whole or not at all: a signal in the middle of a write leaves the old file and
-// no temporary file, and ends the process as that signal does.
+// no temporary file, and ends the process as that signal does; a file under a free name never
+// replaces one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/safe_file.h"
 #include "tests/harness.h"
 
 namespace {
 
+// The names in dir in order, each followed by a space.
 std::string Listing(const std::string& dir) {
-  std::string names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names += entry.path().filename().string() + " ";
-  return names;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string listing;
+  for (const std::string& name : names) listing += name + " ";
+  return listing;
 }
 
 }  // namespace
@@ -77,4 +88,87 @@ TEST(SafeFile, AnIgnoredSignalDuringAWriteStaysIgnored) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_EQ(ReadFileText(target), "new");
   EXPECT_EQ(Listing(dir), "TARGET.VXP ");
+}
+
+namespace {
+
+// Whether the file system of dir has unnamed temporary files.
+bool HasUnnamedFiles(const std::string& dir) {
+  int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+std::string ShotName(int number) { return "SHOT-" + std::to_string(number); }
+
+// Runs body in a child process that body ends by a signal; gives the child's wait status.
+template <typename Body>
+int InChild(Body body) {
+  pid_t child = fork();
+  if (child == 0) {
+    body();
+    _exit(4);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+TEST(SafeFile, SigkillDuringAWriteLeavesTheOldFileAndNothingElse) {
+  std::string dir = MakeTempDir();
+  if (!HasUnnamedFiles(dir)) GTEST_SKIP() << "no O_TMPFILE on the file system of " << dir;
+  std::string target = dir + "/TARGET.VXP";
+  std::ofstream(target) << "old";
+  for (bool replace : {true, false}) {
+    std::string path = replace ? target : dir + "/NEW.VXP";
+    int status = InChild([&] {
+      SafeFile file;
+      if (OpenSafeFile(path, file) != 0 || !WriteSafeFile(file, "new, but cut short", 18)) _exit(3);
+      raise(SIGKILL);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    EXPECT_EQ(ReadFileText(target), "old");
+    EXPECT_EQ(Listing(dir), "TARGET.VXP ");
+  }
+}
+
+TEST(SafeFile, AFileUnderAFreeNameNeverReplacesOne) {
+  // The names taken beforehand, by a file and by a dangling link, are passed over and kept.
+  std::string dir = MakeTempDir();
+  std::ofstream(dir + "/SHOT-1") << "someone's";
+  ASSERT_EQ(symlink("NOWHERE", (dir + "/SHOT-2").c_str()), 0);
+  int number = 0;
+  SafeFile file;
+  ASSERT_EQ(OpenNewSafeFile(dir, file), 0);
+  ASSERT_TRUE(WriteSafeFile(file, "picture", 7));
+  ASSERT_EQ(CloseSafeFileUnderFreeName(file, ShotName, number, 99), 0);
+  EXPECT_EQ(number, 3);
+  EXPECT_EQ(ReadFileText(dir + "/SHOT-3"), "picture");
+  EXPECT_EQ(ReadFileText(dir + "/SHOT-1"), "someone's");
+  struct stat info;
+  EXPECT_TRUE(lstat((dir + "/SHOT-2").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+  // When every name is taken nothing is written and nothing is left.
+  ASSERT_EQ(OpenNewSafeFile(dir, file), 0);
+  ASSERT_TRUE(WriteSafeFile(file, "picture", 7));
+  EXPECT_EQ(CloseSafeFileUnderFreeName(file, ShotName, number, 3), EEXIST);
+  EXPECT_EQ(Listing(dir), "SHOT-1 SHOT-2 SHOT-3 ");
+}
+
+TEST(SafeFile, ASignalDuringAFileUnderAFreeNameLeavesNoName) {
+  // The name is only taken when the file is complete: a signal before leaves neither a claimed
+  // name nor a temporary file.
+  for (int signal : {SIGTERM, SIGINT, SIGKILL}) {
+    std::string dir = MakeTempDir();
+    int status = InChild([&] {
+      SafeFile file;
+      if (OpenNewSafeFile(dir, file) != 0 || !WriteSafeFile(file, "half a picture", 14)) _exit(3);
+      raise(signal);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << ", status " << status;
+    if (signal == SIGKILL && !HasUnnamedFiles(dir)) continue;
+    EXPECT_EQ(Listing(dir), "") << strsignal(signal);
+  }
 }
