@@ -570,11 +570,11 @@ TEST(ConfigLoad, EveryValueTheNumberFieldGivesLoads) {
   ASSERT_GT(values.size(), 100000u);
   const uint8_t colours[] = {10, 11, 13, 14};
   ConfigState state;
+  Record r;
+  r.Count(1);
   for (size_t i = 0; i < values.size(); ++i) {
     double v = values[i];
-    Record r;
     r.Vertical(1, colours[i % 4], RealOf(v), static_cast<int>(i % 3) - 1);
-    r.Count(1);
     ConfigCheck check = CheckConfigBytes(r.bytes.data(), r.bytes.size(), state);
     ASSERT_EQ(check.problem, ConfigAccepted) << "X = " << v;
   }
@@ -583,7 +583,6 @@ TEST(ConfigLoad, EveryValueTheNumberFieldGivesLoads) {
     if (v < -160 || v >= 160) continue;
     double max = v < 159 ? v + 1 : 160;  // a width of one unit or a little less: 320 pixels a unit
     if (!std::binary_search(values.begin(), values.end(), max)) continue;
-    Record r;
     r.Window(RealOf(double{GraphSpan} / (GridCount(v, max) + 1)), kSixteen, kTen, kMinusTen, RealOf(max), RealOf(v));
     ConfigCheck check = CheckConfigBytes(r.bytes.data(), r.bytes.size(), state);
     ASSERT_EQ(check.problem, ConfigAccepted) << "X from " << v << " to " << max;
