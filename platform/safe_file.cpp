@@ -303,6 +303,7 @@ int OpenNewSafeFile(const std::string& folder, SafeFile& file) {
   bool durable = file.durable;
   file = SafeFile{};
   file.durable = durable;
+  // No name yet: the temporary file is made as for a target "new" in folder.
   file.path = folder.empty() || folder.back() == '/' ? folder + "new" : folder + "/new";
   file.target = file.path;
   return file.error = CreateBesideTarget(file);
