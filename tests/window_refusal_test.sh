@@ -97,6 +97,24 @@ for n in $(printf '%s\n' "${sizes[@]}" | sort -nu); do
     fail "module cut to $n of $size bytes: \"$out\""
 done
 
+# Without its section headers (which the loader does not need, and which lie at the end) the
+# module still loads, and a cut through a segment is still refused: by the segment itself.
+cp "$module" "$work/cut/window-sdl.so"
+printf '\0\0\0\0\0\0\0\0' | dd of="$work/cut/window-sdl.so" bs=1 seek=40 conv=notrunc status=none  # e_shoff
+printf '\0\0\0\0' | dd of="$work/cut/window-sdl.so" bs=1 seek=60 conv=notrunc status=none  # e_shnum, e_shstrndx
+cp "$work/cut/window-sdl.so" "$work/sectionless.so"
+run_window "$work/cut/vexaplot"
+[ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: no display found (DISPLAY is not set)$hint" ] ||
+  fail "module without section headers: exit code $rc, \"$out\""
+while read -r offset filesz; do
+  end=$((offset + filesz))
+  [ "$filesz" != 0x000000 ] || continue
+  head -c $((end - 1)) "$work/sectionless.so" >"$work/cut/window-sdl.so"
+  run_window "$work/cut/vexaplot"
+  [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: cannot load the window module $work/cut/window-sdl.so (truncated: a segment ends past the end of the file)$hint" ] ||
+    fail "module without section headers cut to $((end - 1)) bytes: exit code $rc, \"$out\""
+done < <(readelf -lW "$module" | awk '$1 == "LOAD" { print $2, $5 }')
+
 # 3. Video drivers that show nothing are refused, named alone or together; nothing waits.
 for driver in dummy offscreen evdev dummy,offscreen; do
   for display in "" ":0"; do
