@@ -66,7 +66,8 @@ std::string DamageReason(int fd, off_t size) {
   auto within = [size](uint64_t offset, uint64_t length) {
     return offset <= static_cast<uint64_t>(size) && length <= static_cast<uint64_t>(size) - offset;
   };
-  if (!within(header.e_phoff, uint64_t{header.e_phnum} * sizeof(ElfW(Phdr)))) return "truncated: its program headers end past the end of the file";
+  if (!within(header.e_phoff, uint64_t{header.e_phnum} * sizeof(ElfW(Phdr))))
+    return "truncated: its program headers end past the end of the file";
   if (header.e_shnum != 0 && !within(header.e_shoff, uint64_t{header.e_shnum} * header.e_shentsize))
     return "truncated: its section headers end past the end of the file";
   for (int i = 0; i < header.e_phnum; ++i) {
@@ -87,10 +88,14 @@ std::string RefusalReason(const std::string& folder, const std::string& path) {
   if (!why.empty()) return "its folder " + folder + " is " + why;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
-  if (::fstat(fd, &info) != 0) why = std::strerror(errno);
-  else if (!S_ISREG(info.st_mode)) why = "not a plain file";
-  else if (!(why = DistrustReason(info)).empty()) why = "the file is " + why;
-  else why = DamageReason(fd, info.st_size);
+  if (::fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "not a plain file";
+  } else {
+    why = DistrustReason(info);
+    why = why.empty() ? DamageReason(fd, info.st_size) : "the file is " + why;
+  }
   ::close(fd);
   return why;
 }
