@@ -23,8 +23,8 @@ only() {
 
 # 1. /dev/stdout, a link into /proc, is written through to whatever standard output is. Run in
 # a private mount namespace over a private /dev, so that the machine's own /dev is never at risk.
-if unshare -m true 2>/dev/null; then
-  mkdir ns
+mkdir ns
+if unshare -m bash -c 'mount --make-rprivate / && mount -t tmpfs probe "$1"' probe "$work/ns" 2>/dev/null; then
   unshare -m bash -c '
     set -e
     mount --make-rprivate /
