@@ -106,10 +106,7 @@ bool SameFunction(const TokenList& stored, mu::Parser& parser, double halfWidth,
 // their ratio.
 void BM_Column(benchmark::State& state, BenchEquation equation) {
   TokenList stored;
-  InputLength = static_cast<int16_t>(std::strlen(equation.line));
-  ParseError = 0;
-  TokenizeEquation(equation.line, stored);
-  if (ParseError != 0) {
+  if (TokenizeEquation(equation.line, stored) != 0) {
     BenchCheckFailed = true;
     state.SkipWithError("the line does not parse");
     return;

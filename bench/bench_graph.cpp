@@ -40,8 +40,6 @@ void StartQuietly() {
 
 TokenList Tokens(const std::string& line) {
   TokenList list;
-  InputLength = static_cast<int16_t>(line.size());
-  ParseError = 0;
   TokenizeEquation(line, list);
   return list;
 }

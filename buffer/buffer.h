@@ -27,7 +27,6 @@ extern EquationSlot EquationBuffer[BufferSlots];  // slot k (1..7) is EquationBu
 inline constexpr size_t PanelRowLimit = 30;      // characters of a panel row before the arrow
 inline constexpr size_t DisplayLineLimit = 75;   // characters of the Z line before the arrow
 inline constexpr size_t EntryTextCapacity = 100; // characters an entry's text can hold
-inline constexpr size_t NumberTextLimit = 10;    // characters of one number's text
 inline constexpr char ContinuationMark = '\x1A'; // the right arrow after a cut text
 
 // Slot k (1..BufferSlots).

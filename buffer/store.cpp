@@ -133,7 +133,6 @@ void ReportInactiveBuffer() {
   SetColor(Red);
   Beep();
   OutTextXY(MessageX, MessageLine1, "I can't add functions to an inactive buffer!");
-  OutTextXY(MessageX, MessageLine2, "Please press any key to continue.");
-  ReadAnyKey();
-  ClearMessageArea();
+  OutTextXY(MessageX, MessageLine2, PleaseAnyKeyPrompt);
+  AcknowledgeMessage();
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-inline constexpr double RangeLimit = 160;   // the largest magnitude a bound may have
 inline constexpr size_t PixelSizeWidth = 5;  // characters of a pixel-size text
 
 // One axis of the dialog: where it stands in the message area and what it says.
@@ -39,7 +38,7 @@ void EnterAxis(const RangeAxis& axis, double& min, double& max) {
     max = RoundToReal48(max);
     const char* error = nullptr;
     if (max <= min) error = "Scale Error: Minimum cannot be bigger than Maximum!";
-    else if (max > RangeLimit || min < -RangeLimit) error = "Scale Error: Values picked are to large!!!";
+    else if (max > WindowBoundLimit || min < -WindowBoundLimit) error = "Scale Error: Values picked are to large!!!";
     if (error == nullptr) return;
     ShowScaleError(error);
     SetFillStyle(SolidFill, Black);
@@ -95,7 +94,7 @@ void ShowScaleError(const char* message) {
   SetColor(Red);
   Beep();
   OutTextXY(60, 388, message);
-  OutTextXY(60, 398, "Press any key to continue.");
+  OutTextXY(60, 398, AnyKeyPrompt);
   ReadAnyKey();
   ClearInputText();
   SetColor(LightGray);

@@ -42,9 +42,8 @@ void RedrawSlot(int n) {
 void RedrawCommand() {
   if (EquationCount == 0) {
     Beep();
-    DrawText(MessageX, MessageLine1, Red, "There are no equations to redraw. Press any key to continue.");
-    ReadAnyKey();
-    ClearMessageArea();
+    DrawText(MessageX, MessageLine1, Red, "There are no equations to redraw. " + std::string(AnyKeyPrompt));
+    AcknowledgeMessage();
     return;
   }
   for (;;) {

@@ -9,15 +9,6 @@
 #include "screen/screen.h"
 #include "state/state.h"
 
-namespace {
-
-void WaitAndClear() {
-  ReadAnyKey();
-  ClearMessageArea();
-}
-
-}  // namespace
-
 void ChooseInequalityType() {
   DrawText(MessageX, MessageLine1, Cyan, "(1) \xF2     (2) \xF3     (3) =     (4) Cancel");
   DrawText(MessageX, MessageLine2, LightGray, "Choose an inequality type:");
@@ -46,8 +37,8 @@ bool CheckAllInequalities() {
   }
   if (allInequalities) return true;
   DrawText(MessageX, MessageLine1, Red, "There is an equality here. I can only solve systems of inequalities.");
-  DrawText(MessageX, MessageLine2, Red, "Sorry. Please press any key to continue.");
-  WaitAndClear();
+  DrawText(MessageX, MessageLine2, Red, "Sorry. " + std::string(PleaseAnyKeyPrompt));
+  AcknowledgeMessage();
   return false;
 }
 
@@ -60,15 +51,15 @@ void SolveCommand() {
     if (SolveSystem(*store)) {
       FillSolution(*store);
       DrawText(MessageX, MessageLine1, Cyan, "The solution has been found and filled.");
-      DrawText(MessageX, MessageLine2, Cyan, "Please press any key to continue.");
+      DrawText(MessageX, MessageLine2, Cyan, PleaseAnyKeyPrompt);
     } else {
       DrawText(MessageX, MessageLine1, Red, "THERE IS NO SOLUTION!!!");
-      DrawText(MessageX, MessageLine2, Red, "Please press any key to continue.");
+      DrawText(MessageX, MessageLine2, Red, PleaseAnyKeyPrompt);
     }
-    WaitAndClear();
+    AcknowledgeMessage();
   } else if (EquationCount < 2) {
     DrawText(MessageX, MessageLine1, Red, "There needs to be more than one equation for me to solve.");
-    DrawText(MessageX, MessageLine2, Red, "Please try again. Press any key to continue.");
-    WaitAndClear();
+    DrawText(MessageX, MessageLine2, Red, "Please try again. " + std::string(AnyKeyPrompt));
+    AcknowledgeMessage();
   }
 }

@@ -17,7 +17,6 @@ inline constexpr int WindowValues = 6;                    // Real48 values of th
 // The windows Set Range can produce: bounds within +-WindowBoundLimit, and the scales it
 // computes for them, which lie within MinWindowScale..MaxWindowScale pixels per unit. A
 // loaded window must be one of them.
-inline constexpr double WindowBoundLimit = 160;
 inline constexpr double MinWindowScale = 1;
 inline constexpr double MaxWindowScale = 320;
 
@@ -65,8 +64,7 @@ std::string ConfigFilePath(std::string_view name);
 // The record of the current buffer, count and window. Window values that came from a
 // loaded file are written back as they were read.
 void BuildConfigRecord(ConfigRecord& record);
-// Checks a record and, when it is accepted, fills state. Never changes the shared state
-// (ParseError is put back after the validator has run).
+// Checks a record and, when it is accepted, fills state. Never changes the shared state.
 ConfigCheck CheckConfigRecord(const ConfigRecord& record, ConfigState& state);
 // The same for the bytes of a whole file: fewer than ConfigRecordSize is ConfigTooShort,
 // bytes after the first ConfigRecordSize are ignored.

@@ -27,7 +27,7 @@ std::array<double, WindowValues> WindowInRecordOrder(const ScaleRecord& window) 
 // Whether a token list is one that typing could have built: the tokens of a line of at most
 // InputLineLimit characters, exactly as the tokenizer writes them (no two operands side by
 // side, no unary minus where it writes a signed number, at most MaxTypedTokens), passed by
-// the validator, with only tkBlank after the end. Puts ParseError back.
+// the validator, with only tkBlank after the end.
 bool StoredListIsSound(const TokenList& list) {
   for (int i = CountTokens(list); i < TokenListSize; ++i)
     if (!IsOperatorToken(list.At[i], tkBlank)) return false;

@@ -6,11 +6,9 @@
 #include <string_view>
 
 #include "expr/tokens.h"
-#include "state/state.h"
 
 namespace {
 
-inline constexpr int NumberTextLimit = 10;  // characters of a number's text that are kept
 // Leaves a tkBlank after the last token even if a caller breaks the 46-character limit.
 inline constexpr int TokenizerCapacity = TokenListSize - 1;
 
@@ -21,17 +19,16 @@ constexpr std::string_view OperatorChars = "(*+-/^";
 // The state of one pass: the line, the last character consumed and the tokens written.
 struct Tokenizer {
   std::string_view line;  // positions 1..length
-  int length;
+  int length;             // line.size()
   int p;                  // position of the last character consumed
   int n;                  // tokens written
   TokenList* list;
-  bool failed;            // illegal input met: ParseError 1
+  bool failed;            // illegal input met: verdict 1
 };
 
 // The character at position, or 0 outside 1..length (0 is in no class and no letter).
-// A length beyond the text itself reads as positions without a character.
 char CharAt(const Tokenizer& t, int position) {
-  if (position < 1 || position > t.length || static_cast<size_t>(position) > t.line.size()) return '\0';
+  if (position < 1 || position > t.length) return '\0';
   return t.line[static_cast<size_t>(position) - 1];
 }
 
@@ -207,20 +204,7 @@ void ReadNext(Tokenizer& t) {
   }
 }
 
-// Tokenizes the first length characters of line into list, then validates it; sets
-// ParseError (0 = accepted).
-void TokenizeLine(std::string_view line, int length, TokenList& list) {
-  InitTokenList(list);
-  ParseError = 0;
-  Tokenizer t{line, length < 0 ? 0 : length, 0, 0, &list, false};
-  if (t.length == 0) t.failed = true;  // an empty line has no first character
-  while (!t.failed && t.p != t.length) ReadNext(t);
-  if (t.failed) {
-    ParseError = 1;
-    return;
-  }
-  ValidateEquation(list);
-}
+
 
 
 // The shortest text the tokenizer reads as exactly this number: PI, -PI, or a decimal of at
@@ -291,7 +275,14 @@ bool SameTokens(const TokenList& a, const TokenList& b, int count) {
 
 }  // namespace
 
-void TokenizeEquation(std::string_view line, TokenList& list) { TokenizeLine(line, InputLength, list); }
+uint8_t TokenizeEquation(std::string_view line, TokenList& list) {
+  InitTokenList(list);
+  Tokenizer t{line, static_cast<int>(line.size()), 0, 0, &list, false};
+  if (t.length == 0) t.failed = true;  // an empty line has no first character
+  while (!t.failed && t.p != t.length) ReadNext(t);
+  if (t.failed) return 1;
+  return ValidateEquation(list);
+}
 
 bool ShortestTypedLine(const TokenList& list, std::string& line) {
   line.clear();
@@ -313,10 +304,6 @@ bool ShortestTypedLine(const TokenList& list, std::string& line) {
   }
   // The line must give the list back: anything the tokenizer would read otherwise (two
   // operands side by side, a unary minus where it writes a signed number) is no typed list.
-  uint8_t savedError = ParseError;
   TokenList again;
-  TokenizeLine(line, static_cast<int>(line.size()), again);
-  bool typed = ParseError == 0 && CountTokens(again) == count && SameTokens(list, again, count);
-  ParseError = savedError;
-  return typed;
+  return TokenizeEquation(line, again) == 0 && CountTokens(again) == count && SameTokens(list, again, count);
 }

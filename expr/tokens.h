@@ -14,6 +14,7 @@
 
 inline constexpr int TokenListSize = 100;   // positions of a token list
 inline constexpr int MaxTypedTokens = 91;   // the most a 46-character line can yield
+inline constexpr int NumberTextLimit = 10;  // characters of a number's text: read, or written
 
 enum TokenCode : uint8_t {
   tkX = 0, tkPower, tkPlus, tkMinus, tkTimes, tkDivide, tkLeftParen, tkRightParen,
@@ -194,17 +195,17 @@ void InitTokenList(TokenList& list);
 // The tokens before the first tkBlank operator (0..99; 100 for a list without any).
 int CountTokens(const TokenList& list);
 
-// Builds list from the first InputLength characters of line, then validates it.
-// Sets ParseError (0 = accepted); the caller sets it to 0 first.
-void TokenizeEquation(std::string_view line, TokenList& list);
+// Builds list from the characters of line, then validates it. Gives the verdict: 0 when the
+// list is accepted, 1 for illegal input, else the validator's 2..5.
+uint8_t TokenizeEquation(std::string_view line, TokenList& list);
 // The shortest line that tokenizes and validates to exactly list (kinds, operator codes, number
 // bytes), with every product the tokenizer would insert left out; false, with line empty or
 // partial, when no line gives list: the list was not built by the tokenizer. The line may be
-// longer than any typed one, which the caller checks. Never changes ParseError or InputLength.
+// longer than any typed one, which the caller checks.
 bool ShortestTypedLine(const TokenList& list, std::string& line);
-// Checks a built list by the four rules in order; sets ParseError to the code of the first
-// that fails (2..5) and leaves it unchanged when the list passes. Never changes the list.
-void ValidateEquation(const TokenList& list);
+// Checks a built list by the four rules in order; gives the code of the first that fails
+// (2..5), or 0 when the list passes. Never changes the list.
+uint8_t ValidateEquation(const TokenList& list);
 // Reduces list in place to one number at x, left in position 1 with tkBlank after it; sets
 // EvalError when the expression is undefined there (never clears it), and then leaves the
 // list as it likes, its tail still blank. Allocates nothing; list must have passed
@@ -218,6 +219,9 @@ inline constexpr int BatchLimit = 321;  // X values of one batch: a curve's colu
 // 1 (elsewhere value[i] is left as it likes). The list is compiled once and each step runs
 // over all the X at once. list must have passed ValidateEquation; it is not changed, and
 // neither is EvalError.
+// One batch at a time: the last program compiled, with the list it came from, and the
+// compiler's tape live in storage of the batch's own, one set for the whole process. A call
+// must not start while another runs (from another thread, or from code a batch calls).
 void EvaluateBatch(const TokenList& list, const double* x, int count, double* value, bool* defined);
 
 // The number functions. Each sets EvalError where it has no value (never clears it) and then

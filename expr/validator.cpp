@@ -1,6 +1,5 @@
-// The syntax validator: four rules in a fixed order, the first failure sets ParseError.
+// The syntax validator: four rules in a fixed order, the first failure gives the verdict.
 #include "expr/tokens.h"
-#include "state/state.h"
 
 namespace {
 
@@ -68,15 +67,11 @@ bool FractionsClosed(const TokenList& list, int n) {
 
 }  // namespace
 
-void ValidateEquation(const TokenList& list) {
+uint8_t ValidateEquation(const TokenList& list) {
   int n = CountTokens(list);
-  if (!HoldsOperand(list, n)) {
-    ParseError = 2;
-  } else if (!ParenthesesMatch(list, n)) {
-    ParseError = 3;
-  } else if (!NoDanglingOperator(list, n)) {
-    ParseError = 4;
-  } else if (!FractionsClosed(list, n)) {
-    ParseError = 5;
-  }
+  if (!HoldsOperand(list, n)) return 2;
+  if (!ParenthesesMatch(list, n)) return 3;
+  if (!NoDanglingOperator(list, n)) return 4;
+  if (!FractionsClosed(list, n)) return 5;
+  return 0;
 }

@@ -27,10 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static EquationSlot before[BufferSlots];
   std::memcpy(before, EquationBuffer, sizeof before);
   const int16_t countBefore = EquationCount;
-  const uint8_t parseErrorBefore = ParseError;
 
   ConfigCheck check = CheckConfigBytes(data, size, state);
-  Require(ParseError == parseErrorBefore);
   Require(std::memcmp(before, EquationBuffer, sizeof before) == 0 && EquationCount == countBefore);
   if (check.problem != ConfigAccepted) {
     Require(check.problem != ConfigBadEntry || (check.detail >= 1 && check.detail <= BufferSlots));

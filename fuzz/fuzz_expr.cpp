@@ -71,9 +71,7 @@ void CheckRawList(const uint8_t* data, size_t size) {
       SetNumberBytes(list.At[i], 0, 0x8000001234);  // a zero with stray bytes
     }
   }
-  ParseError = 0;
-  ValidateEquation(list);
-  if (ParseError == 0) CheckBatch(list);
+  if (ValidateEquation(list) == 0) CheckBatch(list);
 }
 
 }  // namespace
@@ -91,12 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     line += (key != nullptr && data[i] != 0) ? static_cast<char>(data[i]) : LineKeys[data[i] % (sizeof LineKeys - 1)];
   }
   TokenList list;
-  InputLength = static_cast<int16_t>(line.size());
-  ParseError = 0;
-  TokenizeEquation(line, list);
+  uint8_t error = TokenizeEquation(line, list);
   int count = CountTokens(list);
-  Check(ParseError <= 5);
-  if (ParseError != 0) return 0;
+  Check(error <= 5);
+  if (error != 0) return 0;
   Check(count <= MaxTypedTokens);
   for (int i = count; i < TokenListSize; ++i) Check(IsOperatorToken(list.At[i], tkBlank));
 

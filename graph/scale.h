@@ -14,6 +14,7 @@ struct ScaleRecord {
   double XScale, YScale;          // pixels per world unit
 };
 extern ScaleRecord Scale;
+inline constexpr double WindowBoundLimit = 160;  // the largest magnitude a bound may have
 
 // The graph area: columns 5..325 and rows 50..370, both ends included.
 inline constexpr int GraphLeft = 5;

@@ -1,12 +1,6 @@
 // The help screens' texts, exactly as the program shows them, spacing included.
 #include "help/help_texts.h"
 
-namespace {
-
-constexpr std::string_view kAnyKeyChoice = "Choose a command: Press any key to continue";
-
-}  // namespace
-
 const std::array<HelpText, HelpScreenCount> HelpTexts = {{
     // hsMain
     {{"**   H E L P   **",
@@ -23,7 +17,7 @@ const std::array<HelpText, HelpScreenCount> HelpTexts = {{
     {{"From DOS, you can bypass the title screen by typing NOTITLE after VEXAPL20.",
       "You may also immediately start working on a previous file by typing LOAD\"xx",
       "where xx is the name of the file. DO NOT ADD AN EXTENSION TO THE FILENAME."},
-     kAnyKeyChoice},
+     HelpAnyKeyChoice},
     // hsFunctions
     {{"The following is a list of the functions and operations VEXAPLOT understands:",
       "+  -  *  /  (  )  ^ {power}   SQRT(   LOG(   LN(   EXP(   SIN(   COS(   TAN(",
@@ -37,82 +31,9 @@ const std::array<HelpText, HelpScreenCount> HelpTexts = {{
     {{"#1: You have typed in something garbled like SLQCA. #2: There is no constant",
       "or number to graph. #3: Not all parentheses are properly paired. #4: There is",
       "is an operator dangling around like 1+1+.  #5: (see manual about this one)"},
-     kAnyKeyChoice},
+     HelpAnyKeyChoice},
     // hsCommands
     {{"There are several commands you can do here. Press the letter of the command",
       "you need help on.", ""},
-     "Choose a command: L,G,C,I,S,V,W,F,Z,A,T,P,R,E,D, ESC to exit"},
-}};
-
-const std::array<HelpCommandPage, HelpCommandPageCount> HelpCommandPages = {{
-    {'A',
-     {{"If you want to add an equation to the buffer without graphing it press A.",
-       "This is much faster than graphing everything and is very convenient. I",
-       "stands for inequality, V stands for vertical line, C stands for CANCEL"},
-      kAnyKeyChoice}},
-    {'C', {{"In order to clear the graph, press C.  It's as simple as that!", "", ""}, kAnyKeyChoice}},
-    {'D',
-     {{"You may delete any one equation from the buffer by pressing D. After",
-       "pressing D, either press the number of the equation you want to delete or",
-       "press C to cancel."},
-      kAnyKeyChoice}},
-    {'E',
-     {{"In order to reset the scale to the initial values, press E. The initial",
-       "values or X Min = -10, X Max = 10, Y Min = -10, Y Max = 10.", ""},
-      kAnyKeyChoice}},
-    {'F',
-     {{"If you want to quickly change the sign of an equation in the buffer",
-       "without retyping the whole equation, use this command. It will prompt you",
-       "for the equation number and the sign it should be changed to."},
-      kAnyKeyChoice}},
-    {'G',
-     {{"You can save various configurations using SAVE. Just press S and type in",
-       "the filename. If the file already exists, it will ask if you want to replace",
-       "it. That's your choice."},
-      kAnyKeyChoice}},
-    {'I',
-     {{"To switch to inequality mode, press I. You can switch to inequality mode",
-       "anytime when the cursor is showing. Inequality mode only lasts until after",
-       "the equation is typed in."},
-      kAnyKeyChoice}},
-    {'L',
-     {{"You can load various configurations using LOAD.  Just press L and type in",
-       "the filename. If the file does not exist, it will keep asking you to enter a",
-       "filename until you type in something that works."},
-      kAnyKeyChoice}},
-    {'P',
-     {{"To delete all of the equations in the buffer, press P. After deleting all",
-       "of the equations, it will give you the option to clear the graph.", ""},
-      kAnyKeyChoice}},
-    // Character 127 is the 8 x 8 font's house shape, standing for a small difference.
-    {'R',
-     {{"To change the scale, press R. \x7F" "x and y signifies the real difference between",
-       "pixels on the graph. Everything else is self explanatory but if you still",
-       "have problems, refer to the manual."},
-      kAnyKeyChoice}},
-    {'S',
-     {{"When there are more than one equations in the buffer and if all of them are",
-       "inequalities, pressing S will solve the system. It will graph all of the",
-       "equations and will fill in the correct region(s)."},
-      kAnyKeyChoice}},
-    {'T',
-     {{"In order to turn the buffer on and off, press T. When on, all equations",
-       "typed will be entered in the buffer. When the buffer is off, nothing will be",
-       "added to the buffer."},
-      kAnyKeyChoice}},
-    {'V',
-     {{"Pressing V will allow you to enter vertical lines. After pressing V, you",
-       "can only enter numbers. If you want to enter inequalities, set to inequality",
-       "mode first."},
-      kAnyKeyChoice}},
-    {'W',
-     {{"If there are equations in the buffer and the graph is clear, you can",
-       "redraw any one equation or all of them. The A at the command list stands",
-       "for ALL while C stands for CANCEL."},
-      kAnyKeyChoice}},
-    {'Z',
-     {{"In order to see an equation that does not completely show on the buffer",
-       "in its entirety, press Z and enter the number of the equation you want",
-       "displayed."},
-      kAnyKeyChoice}},
+     ""},  // the choice line lists the command table's letters that have a page
 }};

@@ -269,7 +269,7 @@ void Delay(int ms) {
   // The Delays run against a target time, so drawing and presenting between them does not
   // stretch the total; after a long pause (a key wait) the target starts again from now.
   auto now = std::chrono::steady_clock::now();
-  if (gDelayTarget < now - std::chrono::milliseconds(100)) gDelayTarget = now;
+  if (gDelayTarget < now - std::chrono::milliseconds(DelayCatchUpMs)) gDelayTarget = now;
   gDelayTarget += std::chrono::milliseconds(ms);
   // Short Delays come in runs (the title's sweeps); a display refreshes about every 16 ms, so
   // presenting more often than every PresentIntervalMs would only cost time, never show more.

@@ -63,6 +63,9 @@ int ReadKey();                    // waits; cursor and function keys give 0, the
 void Sound(int hz);
 void NoSound();
 void Delay(int ms);
+// Delays run against a target time, so that drawing between them does not stretch their sum;
+// a target further behind than this (after a key wait) starts again from now.
+inline constexpr int DelayCatchUpMs = 100;
 void TextColor(int colour);
 void TextBackground(int colour);
 void Randomize();                 // seeds from the clock, in steps of the old 55 ms tick

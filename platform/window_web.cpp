@@ -20,7 +20,6 @@ namespace {
 inline constexpr const char* CanvasTarget = "#screen";  // the page's canvas
 inline constexpr int KeyPollMs = 10;    // how often a key wait looks for typed keys
 inline constexpr int LongestSleepMs = 50;  // a Delay sleeps in steps of at most this, so keys stay live
-inline constexpr int FarBehindMs = 100;    // a Delay target further behind than this starts again from now
 
 uint32_t gRgba[ScreenHeight][ScreenWidth];  // the screen as the canvas takes it (bytes R, G, B, A)
 uint8_t gShown[ScreenHeight][ScreenWidth];  // the framebuffer as last put on the canvas
@@ -333,7 +332,7 @@ void WindowPump(int timeoutMs) {
   if (timeoutMs == 0) return;
   // The Delays run against a target time, so presenting between them does not stretch the total.
   double now = emscripten_get_now();
-  if (gDelayTarget < now - FarBehindMs) gDelayTarget = now;
+  if (gDelayTarget < now - DelayCatchUpMs) gDelayTarget = now;
   gDelayTarget += timeoutMs;
   SleepUntil(gDelayTarget);
 }

@@ -18,7 +18,6 @@ inline constexpr int kLineRow = 385;       // where the equation line's characte
 inline constexpr int kCursorRow = 388;     // where its cursor stands
 
 constexpr std::string_view kEquationChars = "()*+-./0123456789ABCEGILNOPQRSTX^";
-constexpr std::string_view kCommandLetters = "ACDEFGHILPQRSTVWZ";
 
 const InputLine* gEditedLine = nullptr;  // the equation line while ReadEquationLine edits it
 InputLine gLastEquation;                 // the last typed line taken as an equation
@@ -41,7 +40,6 @@ bool IsFileNameKey(int key) {
 }  // namespace
 
 bool IsEquationChar(char c) { return c != '\0' && kEquationChars.find(c) != std::string_view::npos; }
-bool IsCommandLetter(char c) { return c != '\0' && kCommandLetters.find(c) != std::string_view::npos; }
 
 char UpperCase(int key) {
   if (key >= 'a' && key <= 'z') return static_cast<char>(key - 'a' + 'A');
@@ -65,6 +63,11 @@ void ReadAnyKey() {
   if (ReadKey() == 0) ReadKey();
 }
 
+void AcknowledgeMessage() {
+  ReadAnyKey();
+  ClearMessageArea();
+}
+
 char ReadAllowedKey(std::string_view allowed, RefusedKey refused) {
   for (;;) {
     int key = ReadKey();
@@ -85,7 +88,7 @@ std::string EquationCopyText() {
 
 void KeepLastEquation(const InputLine& line) { gLastEquation = line; }
 
-InputLine ReadEquationLine(int x) {
+InputLine ReadEquationLine(int x, std::string_view commandLetters) {
   InputLine line;
   gEditedLine = &line;
   DrawCursor(x, LightGray);
@@ -96,7 +99,7 @@ InputLine ReadEquationLine(int x) {
     previous = key;
     if (key != KeyBackspace && key != KeyEnter) {
       char c = UpperCase(key);
-      if (key <= 0 || key > 255 || (!IsEquationChar(c) && !IsCommandLetter(c))) {
+      if (key <= 0 || key > 255 || (!IsEquationChar(c) && commandLetters.find(c) == std::string_view::npos)) {
         Beep();
         continue;
       }
@@ -124,7 +127,6 @@ InputLine ReadEquationLine(int x) {
     break;  // Enter
   }
   gEditedLine = nullptr;
-  InputLength = static_cast<int16_t>(line.size());
   return line;
 }
 
@@ -162,7 +164,6 @@ std::string ReadFileName(int x, int y) {
     break;
   }
   SetColor(LightGray);
-  InputLength = static_cast<int16_t>(name.size());
   return name;
 }
 

@@ -1,4 +1,5 @@
-// The fixed screen: background, logo, banner, frames, panels, input and message boxes, area clearing.
+// The fixed screen: background, logo, banner, frames, the equations panel, input and message boxes,
+// area clearing.
 #include <string>
 
 #include "platform/graphics.h"
@@ -19,29 +20,6 @@ void ThickFrame(int x1, int y1, int x2, int y2) {
   SetLineStyle(SolidLn, 0, ThickWidth);
   Bar3D(x1, y1, x2, y2, 0, true);
 }
-
-// One row of the commands panel: the key label in LightCyan, its description lines in Green.
-struct CommandEntry {
-  int x, y;
-  const char* label;
-  const char* line1;
-  const char* line2;  // nullptr when the description has one line
-};
-
-constexpr CommandEntry kCommandEntries[] = {
-    {355, 53, "(L)-", "Load file", nullptr},      {355, 68, "(G)-", "Save file", nullptr},
-    {355, 83, "(C)-", "Clear Graph", nullptr},    {355, 98, "(I)-", "Inequality", "Mode"},
-    {355, 123, "(S)-", "Solve the", "System"},    {355, 148, "(V)-", "Vert. line", nullptr},
-    {355, 163, "(W)-", "Redraw", nullptr},        {355, 178, "(F)-", "Replace sign", nullptr},
-    {355, 193, "(Z)-", "Display an", "Equation"}, {495, 53, "(A)-", "Add Equat.", "(w/o graph)"},
-    {495, 78, "(T)", "Toggle", "Buffer"},         {495, 103, "(P)-", "Purge", "Everything"},
-    {495, 128, "(R)-", "Set Range", nullptr},     {495, 143, "(E)-", "Reset Graph", nullptr},
-    {495, 158, "(D)-", "Delete from", "Memory"},  {495, 183, "(H)-", "Help", nullptr},
-    {495, 198, "(Q)-", "Quit", nullptr},
-};
-
-// The description column is 35 pixels right of the key label.
-constexpr int kDescriptionOffset = 35;
 
 }  // namespace
 
@@ -102,20 +80,6 @@ void DrawPanelFrames() {
   ThickFrame(350, 48, 625, 372);
   Line(350, 215, 625, 215);
   Line(350, 220, 625, 220);
-}
-
-void DrawCommandsPanel() {
-  SetLineStyle(SolidLn, 0, ThickWidth);
-  SetColor(White);
-  Line(490, 48, 490, 215);
-  SetTextStyle(SansSerifFont, HorizDir, 2);
-  SetColor(LightMagenta);
-  OutTextXY(410, 23, "COMMANDS...");
-  for (const CommandEntry& entry : kCommandEntries) DrawText(entry.x, entry.y, LightCyan, entry.label);
-  for (const CommandEntry& entry : kCommandEntries) {
-    DrawText(entry.x + kDescriptionOffset, entry.y, Green, entry.line1);
-    if (entry.line2 != nullptr) DrawText(entry.x + kDescriptionOffset, entry.y + 10, Green, entry.line2);
-  }
 }
 
 void DrawEquationsPanel() {

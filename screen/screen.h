@@ -26,7 +26,6 @@ void DrawLogo(int x, int y);
 void DrawBanner();
 void DrawGraphFrame();
 void DrawPanelFrames();
-void DrawCommandsPanel();
 void DrawEquationsPanel();
 void DrawInputBox();
 void DrawMessageBox();
@@ -43,19 +42,19 @@ void ClearPromptLabel();
 void DrawText(int x, int y, int colour, std::string_view text);
 
 // Input fields: each starts empty, echoes onto the screen and does not clear its echo.
-InputLine ReadEquationLine(int x);           // sets InputLength
+// The equation line takes the equation characters and commandLetters.
+InputLine ReadEquationLine(int x, std::string_view commandLetters);
 // What Ctrl+C copies: the equation line being edited, or when it is empty the last equation
 // entered, as typed; empty when there is neither.
 std::string EquationCopyText();
 // Keeps line as the last equation entered; called when a typed line is taken as an equation.
 void KeepLastEquation(const InputLine& line);
-std::string ReadFileName(int x, int y);      // sets InputLength
+std::string ReadFileName(int x, int y);
 void ReadNumber(int x, int y, double& value);
 // The number a number field's characters spell; 0 for anything that is not one number.
 double NumberFieldValue(std::string_view text);
 
 bool IsEquationChar(char c);   // in EquationChars
-bool IsCommandLetter(char c);  // in CommandLetters
 char UpperCase(int key);       // a-z to capitals, everything else unchanged
 std::string UpperCaseWord(std::string_view text);
 void Beep();
@@ -64,6 +63,11 @@ void Beep();
 // passes for a letter.
 // Waits for one key of any kind.
 void ReadAnyKey();
+// The acknowledgement of a message: the sentences that ask for it, and the step itself, which
+// waits for any key and then clears the message area.
+inline constexpr std::string_view AnyKeyPrompt = "Press any key to continue.";
+inline constexpr std::string_view PleaseAnyKeyPrompt = "Please press any key to continue.";
+void AcknowledgeMessage();
 // How a one-key question answers a key it does not accept.
 enum RefusedKey : uint8_t { BeepRefused, IgnoreRefused };
 // Reads keys until one, in capitals, is among allowed, and gives that capital. A refused key

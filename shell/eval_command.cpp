@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "expr/tokens.h"
 #include "screen/screen.h"
 #include "shell/options.h"
@@ -80,15 +81,9 @@ int RunEvalCommand(const std::string& equation, const std::vector<std::string>& 
   }
   InputLine line;
   TokenList list;
-  ParseError = 0;
-  if (TypedLine(equation, line)) {
-    InputLength = static_cast<int16_t>(line.size());
-    TokenizeEquation(line, list);
-  } else {
-    ParseError = 1;
-  }
-  if (ParseError != 0) {
-    std::fprintf(stderr, "%s\n", std::string(ParseErrorMessage(ParseError)).c_str());
+  uint8_t error = TypedLine(equation, line) ? TokenizeEquation(line, list) : uint8_t{1};
+  if (error != 0) {
+    std::fprintf(stderr, "%s\n", std::string(ParseErrorMessage(error)).c_str());
     return 1;
   }
   for (size_t i = 0; i < xs.size(); ++i) {

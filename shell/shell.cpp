@@ -1,4 +1,4 @@
-// Start-up, the main loop, the dispatch of commands and equations, Add, and quitting.
+// Start-up, the main loop, and the dispatch of each typed line to its command or the plotter.
 #include "shell/shell.h"
 
 #include <cmath>
@@ -10,7 +10,6 @@
 #include "config/config.h"
 #include "expr/tokens.h"
 #include "graph/scale.h"
-#include "help/help.h"
 #include "platform/graphics.h"
 #include "platform/session.h"
 #include "shell/title.h"
@@ -21,7 +20,6 @@ std::vector<std::string> CommandWords;
 namespace {
 
 inline constexpr size_t LoadNameLimit = 13;  // characters of a name after "LOAD:"
-inline constexpr std::string_view ConfigExtension = ".VXP";  // ends a configuration path word
 
 // Whether a word (in capitals) ends in the configuration files' extension.
 bool IsConfigPathWord(const std::string& word) {
@@ -35,22 +33,6 @@ void LeaveGraphics() {
   TextBackground(Black);
   TextColor(LightGray);
   WriteClosingNotice();
-}
-
-// Tokenizes a typed equation line; on a parse error reports it and gives false.
-bool ParseTypedEquation(const InputLine& line, TokenList& tokens) {
-  KeepLastEquation(line);
-  ParseError = 0;
-  TokenizeEquation(line, tokens);
-  if (ParseError != 0) {
-    ShowParseError();
-    ClearInputText();
-    ClearMessageArea();
-    return false;
-  }
-  ClearInputText();
-  PlotColor = NextPlotColor();
-  return true;
 }
 
 // The window title for the pointer over screen pixel (x, y): the world coordinates of that
@@ -140,52 +122,19 @@ void StartUp() {
 
 void RunMainLoop() {
   StartUp();
-  InputLine line;
-  bool quit = false;
-  while (!quit) DispatchLine(line, quit);
+  while (!DispatchLine()) {
+  }
   LeaveGraphics();
 }
 
-bool IsCommand(const InputLine& line) {
-  if (line.empty() || !IsCommandLetter(line[0])) return false;
-  return line.size() < 2 || (!IsEquationChar(line[1]) && !IsCommandLetter(line[1]));
-}
-
-bool IsAddCommand(const InputLine& line) {
-  if (line.empty() || (line[0] != 'C' && line[0] != 'I' && line[0] != 'V')) return false;
-  return line.size() < 2 || !IsEquationChar(line[1]);
-}
-
-void DispatchLine(InputLine& line, bool& quit) {
-  line = ReadEquationLine(InputTextX);
-  if (IsCommand(line)) {
+bool DispatchLine() {
+  InputLine line = ReadEquationLine(InputTextX, CommandLetters);
+  if (const Command* command = FindCommand(line)) {
     ClearInputText();
-    switch (line[0]) {
-      case 'A':
-        if (BufferOn) AddWithoutGraphing(line); else ReportInactiveBuffer();
-        break;
-      case 'C': ClearGraph(); break;
-      case 'D': DeleteEquation(); break;
-      case 'E': ResetGraph(); break;
-      case 'F': ChangeSign(); break;
-      case 'G': SaveCommand(); break;
-      case 'H': ShowHelp(); break;
-      case 'I': ChooseInequalityType(); break;
-      case 'L': LoadCommand(); break;
-      case 'P': PurgeBuffer(); break;
-      case 'Q': quit = ConfirmQuit(); break;
-      case 'R': SetRangeCommand(); break;
-      case 'S': SolveCommand(); break;
-      case 'T': ToggleBuffer(); break;
-      case 'V': VerticalLineCommand(); break;
-      case 'W': RedrawCommand(); break;
-      case 'Z': DisplayEquation(); break;
-      default: break;
-    }
-    return;
+    return command->run();
   }
   TokenList tokens{};  // zeroed: the unused bytes of its tokens go into the buffer and files
-  if (!ParseTypedEquation(line, tokens)) return;
+  if (!ParseTypedEquation(line, tokens)) return false;
   if (BufferOn) StoreEquation(InequalityMode, tokens);
   if (!InequalityMode) {
     PlotFunction(tokens);
@@ -193,43 +142,7 @@ void DispatchLine(InputLine& line, bool& quit) {
     PlotInequality(tokens);
     EndInequalityEntry();
   }
-}
-
-void AddWithoutGraphing(InputLine& line) {
-  for (;;) {
-    DrawText(MessageX, MessageLine1, LightGray, "Type function above, or [I,V,C].");
-    line = ReadEquationLine(InputTextX);
-    ClearMessageArea();
-    if (IsAddCommand(line)) {
-      ClearInputText();
-      if (line[0] == 'C') return;
-      if (line[0] == 'I') {
-        ChooseInequalityType();
-      } else {
-        double value = ReadVerticalLineValue();
-        PlotColor = NextPlotColor();
-        StoreVerticalLine(InequalityMode, value);
-        if (InequalityMode) EndInequalityEntry();
-      }
-      continue;
-    }
-    TokenList tokens{};  // zeroed, as above
-    if (!ParseTypedEquation(line, tokens)) continue;
-    StoreEquation(InequalityMode, tokens);
-    if (InequalityMode) EndInequalityEntry();
-  }
-}
-
-bool ConfirmQuit() {
-  DrawText(MessageX, MessageLine1, LightGray, "Are you sure you want to quit? (Y/N)");
-  char key = ReadAllowedKey("YN");
-  if (key == 'N') {
-    DrawText(352, MessageLine1, LightBlue, "N");
-    DrawText(MessageX, MessageLine2, LightGray, "Please press any key to return.");
-    ReadAnyKey();
-  }
-  ClearMessageArea();
-  return key == 'Y';
+  return false;
 }
 
 void WriteClosingNotice() {

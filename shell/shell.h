@@ -1,4 +1,4 @@
-// The program shell: start-up, the main loop, dispatch, Add and quit.
+// The program shell: start-up, the main loop and the dispatch of typed lines.
 #pragma once
 
 #include <string>
@@ -11,10 +11,7 @@ extern std::vector<std::string> CommandWords;  // the words after the program na
 void StartGraphics();
 void StartUp();
 void RunMainLoop();
-void DispatchLine(InputLine& line, bool& quit);
-bool IsCommand(const InputLine& line);
-bool IsAddCommand(const InputLine& line);
-void AddWithoutGraphing(InputLine& line);
-bool ConfirmQuit();
+// Reads one equation line and does what it says; true when the program is to end.
+bool DispatchLine();
 // The terminal side of quitting: text colours and the closing notice.
 void WriteClosingNotice();

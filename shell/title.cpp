@@ -172,6 +172,5 @@ void ShowWelcome() {
   DrawText(350, 431, Red, "v2.0");
   DrawText(150, 445, LightGray, kWelcomeCredit);
   DrawText(150, 459, LightGray, "Press any key to begin this program.");
-  ReadAnyKey();
-  ClearMessageArea();
+  AcknowledgeMessage();
 }

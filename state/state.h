@@ -9,9 +9,7 @@ extern uint8_t InequalityType;  // 0 = greater or equal, 1 = less or equal
 extern bool BufferOn;           // whether new entries are stored in the equation buffer
 extern uint8_t HatchPhase;      // 0..3: offset of the hatch lines of the next inequality
 extern int16_t EquationCount;   // occupied buffer slots, 0..7
-extern uint8_t ParseError;      // 0..5: result of tokenizing and validating the last line
 extern bool EvalError;          // the expression is undefined at the current X
-extern int16_t InputLength;     // length of the last line read by the equation or file-name field
 
 // Puts the values above to what they are when the program starts.
 void ResetSharedState();

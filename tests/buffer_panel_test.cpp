@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "graph/scale.h"
+#include "platform/graphics.h"
 #include "tests/buffer_session.h"
 
 namespace {
@@ -134,8 +136,8 @@ TEST(AddLoop, EquationsAreStoredButNotGraphed) {
   // Nothing drawn in the graph area, where the same line typed in the main loop draws its curve.
   auto magentaInArea = [](const RunResult& r) {
     int count = 0;
-    for (int y = 50; y <= 370; ++y)
-      for (int x = 5; x <= 325; ++x) count += r.Pixel(x, y) == 13;
+    for (int y = GraphTop; y <= GraphBottom; ++y)
+      for (int x = GraphLeft; x <= GraphRight; ++x) count += r.Pixel(x, y) == LightMagenta;
     return count;
   };
   EXPECT_EQ(magentaInArea(run), 0);

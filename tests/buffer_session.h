@@ -1,4 +1,4 @@
-// Helpers of the buffer's screen tests: a typed session, the panel's last drawing, the screen.
+// Helpers of the buffer's screen tests: the panel's last drawing, the screen, the beeps.
 #pragma once
 
 #include <initializer_list>
@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "tests/harness.h"
-
-// Runs the program without the title; the welcome banner takes the first key, then keys are typed.
-inline RunResult Session(const std::string& keys) { return RunVexaplot({"NOTITLE"}, " " + keys); }
 
 // The A loop storing one vertical line per value, then C.
 inline std::string AddLines(std::initializer_list<const char*> values) {

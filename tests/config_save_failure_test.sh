@@ -48,6 +48,6 @@ touch "$work/dir/OLD.VXP/inside"
 (cd "$work/dir" && "$bin" NOTITLE --headless --trace "$work/out/dir.txt" --keys "$keys" >/dev/null)
 grep -qxF "text 10 445 4 default h 1 Error!  File not saved: Is a directory" "$work/out/dir.txt" ||
   fail "directory: no message"
-[ "$(ls -A "$work/dir")" = "OLD.VXP" ] && [ "$(ls -A "$work/dir/OLD.VXP")" = "inside" ] ||
+{ [ "$(ls -A "$work/dir")" = "OLD.VXP" ] && [ "$(ls -A "$work/dir/OLD.VXP")" = "inside" ]; } ||
   fail "directory: changed"
 echo "save failures: all reported, old files kept"

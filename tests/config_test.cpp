@@ -191,14 +191,14 @@ void ExpectList(const uint8_t* list, const std::vector<Token7>& tokens, const st
 }  // namespace
 
 TEST(ConfigBytes, DefaultStateWithAnEmptyBuffer) {
-  RunResult run = RunVexaplot({"NOTITLE"}, " G\nEMPTY\n ");
+  RunResult run = Session("G\nEMPTY\n ");
   ASSERT_TRUE(run.HasTrace(kSaved));
   Bytes file = ReadFile(run.dir + "/EMPTY.VXP");
   EXPECT_EQ(file, Record().bytes);
 }
 
 TEST(ConfigBytes, VerticalInequalityOfTypeOneAtTen) {
-  RunResult run = RunVexaplot({"NOTITLE"}, " I\n2V\n10\nG\nV\n ");
+  RunResult run = Session("I\n2V\n10\nG\nV\n ");
   Bytes file = ReadFile(run.dir + "/V.VXP");
   ASSERT_EQ(file.size(), kRecordSize);
   const Bytes slot(file.begin(), file.begin() + 10);
@@ -208,7 +208,7 @@ TEST(ConfigBytes, VerticalInequalityOfTypeOneAtTen) {
 }
 
 TEST(ConfigBytes, EachKindOfEntry) {
-  RunResult run = RunVexaplot({"NOTITLE"}, " X^2\nI\n1SIN(X)\nV\n-3\nI\n2V\n2.5\nG\nKINDS\n ");
+  RunResult run = Session("X^2\nI\n1SIN(X)\nV\n-3\nI\n2V\n2.5\nG\nKINDS\n ");
   Bytes file = ReadFile(run.dir + "/KINDS.VXP");
   ASSERT_EQ(file.size(), kRecordSize);
   const uint8_t* function = SavedSlot(file, 1);
@@ -247,9 +247,9 @@ TEST(ConfigBytes, TypedEquationsSaveAndLoadBack) {
   for (const std::string& line : RandomTypedLines(46, 23, 100000)) lines.push_back(line);
   ASSERT_EQ(lines.size(), 35u);
   for (size_t first = 0; first < lines.size(); first += 7) {
-    std::string keys = " ";
+    std::string keys;
     for (size_t i = first; i < first + 7; ++i) keys += lines[i] + "\n";
-    RunResult typed = RunVexaplot({"NOTITLE"}, keys + "G\nA\n ");
+    RunResult typed = Session(keys + "G\nA\n ");
     ASSERT_TRUE(typed.HasTrace(kSaved)) << lines[first];
     ASSERT_EQ(ReadFile(typed.dir + "/A.VXP").at(kCountOffset), 7) << lines[first];  // all seven were taken
     RunResult again = RunVexaplot({"LOAD:A"}, " G\nB\n ", true, typed.dir);
@@ -268,16 +268,16 @@ TEST(ConfigBytes, WindowsSetRangeCanSetLoadBack) {
       ".1\n.3\n-.7\n2.3\n",     "3\n3.001\n-160\n-159\n", "-5\n5\n-20\n20\n",  "-.333\n2.667\n.1\n1.1\n",
       "159.9\n160\n-1.1\n-.1\n",
   };
-  std::string keys = " G\nW0\n ", reload = " L\nW0\n G\nV0\n ";
+  std::string keys = "G\nW0\n ", reload = "L\nW0\n G\nV0\n ";
   int count = 1;
   for (const char* window : windows) {
     std::string name = std::to_string(count++);
     keys += std::string("R\nY") + window + "G\nW" + name + "\n ";
     reload += "L\nW" + name + "\n G\nV" + name + "\n ";
   }
-  RunResult set = RunVexaplot({"NOTITLE"}, keys);
+  RunResult set = Session(keys);
   ASSERT_EQ(set.TraceWith(kSaved).size(), static_cast<size_t>(count));
-  RunResult again = RunVexaplot({"NOTITLE"}, reload, true, set.dir);
+  RunResult again = Session(reload, set.dir);
   EXPECT_EQ(again.TraceWith(kLoaded).size(), static_cast<size_t>(count));
   const Bytes defaults = Record().bytes;
   for (int k = 0; k < count; ++k) {
@@ -614,7 +614,7 @@ TEST(ConfigLoad, FreeSlotsThatAreNotEmptyAreEmptiedKeepingTheirColour) {
 
 TEST(ConfigCommands, LoadTakesTheTypedNameInCapitals) {
   std::string dir = DirWith({{"H.VXP", Handmade().bytes}});
-  RunResult run = RunVexaplot({"NOTITLE"}, " L\nh\n ", true, dir);
+  RunResult run = Session("L\nh\n ", dir);
   EXPECT_TRUE(run.HasTrace("text 10 430 7 default h 1 Enter filename (w/o extension):"));
   EXPECT_TRUE(run.HasTrace("text 266 430 9 default h 1 H"));
   EXPECT_TRUE(run.HasTrace(kLoaded));
@@ -622,7 +622,7 @@ TEST(ConfigCommands, LoadTakesTheTypedNameInCapitals) {
 }
 
 TEST(ConfigCommands, MissingFileIsReportedOnce) {
-  RunResult run = RunVexaplot({"NOTITLE"}, " L\nNOPE\n X\n");
+  RunResult run = Session("L\nNOPE\n X\n");
   EXPECT_EQ(run.TraceWith(ErrorLine("File does not exist")).size(), 1u);
   EXPECT_FALSE(run.HasTrace(kLoading));
   // Back in the main loop: the next line is an equation.
@@ -632,7 +632,7 @@ TEST(ConfigCommands, MissingFileIsReportedOnce) {
 TEST(ConfigCommands, EmptyNameIsRefusedByLoadAndSave) {
   const Bytes handmade = Handmade().bytes;
   std::string dir = DirWith({{".VXP", handmade}});
-  RunResult run = RunVexaplot({"NOTITLE"}, " X\nL\n\n G\n\n ", true, dir);
+  RunResult run = Session("X\nL\n\n G\n\n ", dir);
   EXPECT_EQ(run.TraceWith(ErrorLine("No filename given")).size(), 2u);
   EXPECT_FALSE(run.HasTrace(kLoading));
   EXPECT_FALSE(run.HasTrace("text 10 430 3 default h 1 Saving file..."));
@@ -681,7 +681,7 @@ TEST(ConfigCommands, FileNamesStayInTheCurrentDirectory) {
   };
   for (const Case& c : cases) {
     std::string dir = DirWith({});
-    RunResult run = RunVexaplot({"NOTITLE"}, std::string(" G\n") + c.typed + "\n ", true, dir);
+    RunResult run = Session(std::string("G\n") + c.typed + "\n ", dir);
     EXPECT_EQ(run.TraceWith("beep").size(), static_cast<size_t>(c.beeps)) << c.typed;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       std::string name = entry.path().filename().string();
@@ -704,7 +704,7 @@ TEST(ConfigCommands, ReplaceQuestionComesWheneverTheNameIsTaken) {
   ASSERT_EQ(mkdir((dir + "/FOLDER.VXP").c_str(), 0755), 0);
   ASSERT_EQ(symlink("NOWHERE.VXP", (dir + "/LINK.VXP").c_str()), 0);
   for (const char* name : {"LOCKED", "FOLDER", "LINK"}) {
-    RunResult run = RunVexaplot({"NOTITLE"}, std::string(" G\n") + name + "\nN", true, dir);
+    RunResult run = Session(std::string("G\n") + name + "\nN", dir);
     EXPECT_TRUE(run.HasTrace(question)) << name;
     EXPECT_FALSE(run.HasTrace("text 10 430 3 default h 1 Saving file...")) << name;
   }
@@ -715,7 +715,7 @@ TEST(ConfigCommands, ReplaceQuestionComesWheneverTheNameIsTaken) {
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(lstat((dir + "/NOWHERE.VXP").c_str(), &info), -1);
 
-  RunResult load = RunVexaplot({"NOTITLE"}, " L\nLINK\n ", true, dir);
+  RunResult load = Session("L\nLINK\n ", dir);
   EXPECT_EQ(load.TraceWith(ErrorLine("File does not exist")).size(), 1u);
 }
 

@@ -47,8 +47,8 @@ TokenList RawList(const std::vector<int>& codes, const std::vector<double>& numb
 TEST(BatchEvaluator, AChangeInAnyByteThatCountsChangesItAsItChangesTheReduction) {
   for (int terms = 0; terms <= 12; ++terms) {
     std::string line = LineOfLength(terms);
-    TokenList stored = TypeLine(line);
-    ASSERT_EQ(ParseError, 0) << line;
+    TokenList stored;
+    ASSERT_EQ(TokenizeEquation(line, stored), 0) << line;
     int count = CountTokens(stored);
     for (int p = 0; p < count; ++p) {
       const Token& token = stored.At[p];
@@ -91,8 +91,8 @@ TEST(BatchEvaluator, AZeroWithStrayBytesIsZero) {
 
 TEST(BatchEvaluator, UndefinedEverywhereAndOutOfRangeX) {
   for (const char* line : {"X+()", "X*SIN()", "0^0+X", "X/(X-X)", "1/0+X", "LN(-1)", "X+10^(1/3)^(1/0)"}) {
-    TokenList stored = TypeLine(line);
-    ASSERT_EQ(ParseError, 0) << line;
+    TokenList stored;
+    ASSERT_EQ(TokenizeEquation(line, stored), 0) << line;
     double value[std::size(kXs)];
     bool defined[std::size(kXs)];
     EvaluateBatch(stored, kXs, static_cast<int>(std::size(kXs)), value, defined);
@@ -135,9 +135,7 @@ TEST(BatchEvaluator, ListsNoLineYieldsGiveWhatTheReductionLeavesInTokenOne) {
   };
   for (const Case& c : cases) {
     TokenList list = RawList(c.codes, c.numbers);
-    ParseError = 0;
-    ValidateEquation(list);
-    if (ParseError != 0) continue;
+    if (ValidateEquation(list) != 0) continue;
     ExpectLikeTheReduction(list, DescribeList(list));
   }
   TokenList sideBySide = RawList({Num, Num, tkPlus, tkX}, {-8, 5});
@@ -169,9 +167,7 @@ TEST(BatchEvaluator, RandomTokenListsThatPassTheValidator) {
       else if (pick < 29) SetOperator(list.At[i], static_cast<uint8_t>(random() % tkBlank));
       else SetOperator(list.At[i], static_cast<uint8_t>(tkBlank + 1 + random() % 8));
     }
-    ParseError = 0;
-    ValidateEquation(list);
-    if (ParseError != 0) continue;
+    if (ValidateEquation(list) != 0) continue;
     ++compared;
     std::string detail;
     ASSERT_TRUE(BatchAgreesWithReduction(list, kXs, static_cast<int>(std::size(kXs)), detail)) << detail;
@@ -186,8 +182,8 @@ TEST(BatchEvaluator, OneStepOnXAtEveryKindOfX) {
                        -1e300, 1e19, -1.3e19, 4e-20, NAN, INFINITY, -INFINITY, 5e-324};
   for (const char* line : {"X^2", "X^3", "X^0", "X^8", "X^-1", "X^-2", "X^-8", "X-2^2", "X*-2^2", "2-X", "X+0.00001",
                            "X/3", "3/X", "0/X", "X*123456789", "123456789*X", "X-X^0"}) {
-    TokenList stored = TypeLine(line);
-    ASSERT_EQ(ParseError, 0) << line;
+    TokenList stored;
+    ASSERT_EQ(TokenizeEquation(line, stored), 0) << line;
     std::string detail;
     EXPECT_TRUE(BatchAgreesWithReduction(stored, xs, static_cast<int>(std::size(xs)), detail)) << line << ": " << detail;
   }

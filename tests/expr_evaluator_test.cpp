@@ -24,8 +24,8 @@ struct ValueCase {
 void ExpectValues(const ValueCase* cases, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const ValueCase& c = cases[i];
+    ASSERT_EQ(Verdict(c.line), 0) << c.line;
     std::optional<double> value = ValueAt(c.line, c.x);
-    ASSERT_EQ(ParseError, 0) << c.line;
     if (std::isnan(c.value)) {
       EXPECT_FALSE(value.has_value()) << c.line << " at " << c.x << " gave " << value.value_or(0);
     } else {

@@ -17,13 +17,17 @@
 #include "expr/tokens.h"
 #include "state/state.h"
 
-// Tokenizes line as the equation line hands it over; ParseError holds the outcome.
+// The tokens of line as the equation line hands it over, whatever the verdict.
 inline TokenList TypeLine(std::string_view line) {
   TokenList list;
-  InputLength = static_cast<int16_t>(line.size());
-  ParseError = 0;
   TokenizeEquation(line, list);
   return list;
+}
+
+// The tokenizer's verdict on line: 0 when accepted, else the parse error.
+inline uint8_t Verdict(std::string_view line) {
+  TokenList list;
+  return TokenizeEquation(line, list);
 }
 
 // Lines of up to 46 characters that tokenize and validate, joined at random (from seed) from
@@ -40,18 +44,14 @@ inline std::vector<std::string> RandomTypedLines(unsigned seed, size_t count, in
     size_t target = 1 + random() % 46;
     while (typed.size() < target) typed += kPieces[random() % std::size(kPieces)];
     typed.resize(std::min<size_t>(typed.size(), 46));
-    TypeLine(typed);
-    if (ParseError == 0) lines.push_back(typed);
+    if (Verdict(typed) == 0) lines.push_back(typed);
   }
   return lines;
 }
 
 // A token as the test tables write it: numbers as %.12g (pi for PiValue), tkNegate as
-// "neg", every other operator as its typed text.
+// "neg", tkBlank as "blank", every other operator as its typed text.
 inline std::string DescribeToken(const Token& token) {
-  static constexpr const char* kNames[TokenCodeCount] = {
-      "X", "^", "+", "-", "*", "/", "(", ")", "SQRT(", "LOG(", "SIN(", "COS(", "TAN(", "COT(",
-      "SEC(", "CSC(", "ARCCOS(", "ARCSIN(", "ARCTAN(", "neg", "EXP(", "ABS(", "LN(", "blank"};
   if (IsNumberToken(token)) {
     Real48 value = TokenReal(token);
     Real48 negatedPi = PiValue;
@@ -62,7 +62,10 @@ inline std::string DescribeToken(const Token& token) {
     std::snprintf(text, sizeof text, "%.12g", TokenNumber(token));
     return text;
   }
-  return token.Data[0] < TokenCodeCount ? kNames[token.Data[0]] : "?";
+  uint8_t code = token.Data[0];
+  if (code == tkNegate) return "neg";
+  if (code == tkBlank) return "blank";
+  return code < TokenCodeCount ? std::string(TokenTable[code].typedName) : "?";
 }
 
 // The tokens before the first tkBlank, separated by spaces.
@@ -74,8 +77,8 @@ inline std::string DescribeList(const TokenList& list) {
 
 // The value of a typed, valid line at x, or nothing where it is undefined.
 inline std::optional<double> ValueAt(std::string_view line, double x) {
-  TokenList list = TypeLine(line);
-  if (ParseError != 0) return std::nullopt;
+  TokenList list;
+  if (TokenizeEquation(line, list) != 0) return std::nullopt;
   EvalError = false;
   EvaluateEquation(list, x);
   if (EvalError) return std::nullopt;

@@ -93,8 +93,8 @@ TEST(NumberFunctions, ThroughTypedLines) {
       {"SQRT(-0.0001)", "undefined"}, {"SQRT(0)", "0"}, {"LOG(0)", "undefined"}, {"LN(-1)", "undefined"},
   };
   for (const Case& c : cases) {
+    ASSERT_EQ(Verdict(c.line), 0) << c.line;
     std::optional<double> value = ValueAt(c.line, 0);
-    ASSERT_EQ(ParseError, 0) << c.line;
     char text[32] = "undefined";
     if (value) std::snprintf(text, sizeof text, "%.12g", *value);
     EXPECT_STREQ(text, c.text) << c.line;

@@ -200,8 +200,8 @@ struct LineMaker {
 };
 
 bool SameOutcome(const std::string& line, double x, std::string& detail) {
-  TokenList stored = TypeLine(line);
-  if (ParseError != 0) return true;
+  TokenList stored;
+  if (TokenizeEquation(line, stored) != 0) return true;
   TokenList fast = stored, reference = stored;
   EvalError = false;
   EvaluateEquation(fast, x);
@@ -231,7 +231,7 @@ TEST(EvaluatorAgainstReference, GeneratedLinesGiveTheSameNumberOrBothUndefined) 
       std::string detail;
       ASSERT_TRUE(SameOutcome(line, x, detail)) << detail;
     }
-    compared += ParseError == 0;
+    compared += Verdict(line) == 0;
   }
   EXPECT_GT(compared, 5000);  // the generator mostly makes valid lines
 }
@@ -271,8 +271,8 @@ TEST(BatchAgainstReduction, GeneratedLinesBitForBitAtEveryX) {
   for (int n = 0; n < 20000; ++n) {
     std::string line = maker.Expression(0);
     if (line.size() > 46) continue;
-    TokenList stored = TypeLine(line);
-    if (ParseError != 0) continue;
+    TokenList stored;
+    if (TokenizeEquation(line, stored) != 0) continue;
     std::string detail;
     ASSERT_TRUE(BatchMatchesTheReduction(stored, line, detail)) << detail;
   }
@@ -286,8 +286,8 @@ TEST(BatchAgainstReduction, LinesInTurnAndAgain) {
   while (lines.size() < 11) {
     std::string line = maker.Expression(0);
     if (line.size() > 46) continue;
-    TokenList list = TypeLine(line);
-    if (ParseError != 0) continue;
+    TokenList list;
+    if (TokenizeEquation(line, list) != 0) continue;
     lines.push_back(line);
     stored.push_back(list);
   }
@@ -305,8 +305,8 @@ TEST(BatchAgainstReduction, AWholeCurveAndShorterBatches) {
   double xs[BatchLimit];
   for (int c = 0; c < BatchLimit; ++c) xs[c] = -10 + c * (20.0 / 320);
   for (const char* line : {"2X^2-SIN(X)", "X^(1/3)+SIN(X)", "1/X", "LN(X)*X^-3", "TAN(X)-X^(X/2+1)", "5"}) {
-    TokenList stored = TypeLine(line);
-    ASSERT_EQ(ParseError, 0) << line;
+    TokenList stored;
+    ASSERT_EQ(TokenizeEquation(line, stored), 0) << line;
     for (int count : {BatchLimit, 1, 0, 17}) {
       std::string detail;
       EXPECT_TRUE(BatchAgreesWithReduction(stored, xs, count, detail)) << line << " over " << count << ": " << detail;
@@ -325,8 +325,8 @@ TEST(BatchAgainstReduction, LongestLinesAndDecidedReadings) {
         std::string("-(-(-(X)))"), std::string("X^0"), std::string("X^-8"), std::string("X^9"), std::string("(-X)^7"),
         std::string("X^-(1)"), std::string("-PI^2"), std::string("2+3*4"), std::string("EXP(X)^8"),
         std::string("X^2"), std::string("X^8*X^-7"), std::string("-X^3/X^-1"), std::string("1/(X*X*X*X*X*X*X*X)")}) {
-    TokenList stored = TypeLine(line);
-    ASSERT_EQ(ParseError, 0) << line;
+    TokenList stored;
+    ASSERT_EQ(TokenizeEquation(line, stored), 0) << line;
     std::string detail;
     EXPECT_TRUE(BatchMatchesTheReduction(stored, line, detail)) << detail;
   }

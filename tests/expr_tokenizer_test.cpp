@@ -16,8 +16,8 @@ struct TokensCase {
 
 void ExpectTokens(const TokensCase* cases, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    TokenList list = TypeLine(cases[i].line);
-    EXPECT_NE(ParseError, 1) << cases[i].line;  // some go on to fail validation, by design
+    TokenList list;
+    EXPECT_NE(TokenizeEquation(cases[i].line, list), 1) << cases[i].line;  // some go on to fail validation, by design
     EXPECT_EQ(DescribeList(list), cases[i].tokens) << cases[i].line;
   }
 }
@@ -110,8 +110,8 @@ TEST(Tokenizer, NumberTextsAreRoundedToTheNearestReal48) {
       {"-0", Bytes48(0, 0, 0, 0, 0, 0)},
   };
   for (const Case& c : cases) {
-    TokenList list = TypeLine(c.line);
-    ASSERT_EQ(ParseError, 0) << c.line;
+    TokenList list;
+    ASSERT_EQ(TokenizeEquation(c.line, list), 0) << c.line;
     int last = CountTokens(list) - 1;
     ASSERT_TRUE(IsNumberToken(list.At[last])) << c.line;
     Real48 got = TokenReal(list.At[last]);
@@ -131,21 +131,16 @@ TEST(Tokenizer, IllegalInputIsErrorOne) {
   for (const char* line : {"", "SQRTX", "ARCSINX)", "ARCSIN", "SIN", "1.2.3", "..", "-1.2.3", "2E5", "XZ", "P",
                            "PX", "Q", "ZX", "A", "AB(X)", "CX", "LOGX", "LN", "X+T", "E", "EXP", "X SIN(X)",
                            "x", "X\xFB"}) {
-    TypeLine(line);
-    EXPECT_EQ(ParseError, 1) << line;
+    EXPECT_EQ(Verdict(line), 1) << line;
   }
 }
 
-TEST(Tokenizer, ReadsOnlyInputLengthCharacters) {
+TEST(Tokenizer, ReadsOnlyTheLinesOwnCharacters) {
   TokenList list;
-  InputLength = 2;
-  ParseError = 0;
-  TokenizeEquation("X+Z", list);
-  EXPECT_EQ(ParseError, 4);  // X + : the Z is not read
+  EXPECT_EQ(TokenizeEquation(std::string_view("X+Z", 2), list), 4);  // X + : the Z is not read
   EXPECT_EQ(DescribeList(list), "X +");
-  InputLength = 5;  // longer than the text: the missing characters are no characters
-  TokenizeEquation("X+1", list);
-  EXPECT_EQ(ParseError, 1);
+  EXPECT_EQ(TokenizeEquation(std::string_view("X+1Z", 3), list), 0);
+  EXPECT_EQ(DescribeList(list), "X + 1");
 }
 
 TEST(Tokenizer, LongestLinesStayWithinTheirTokenLimit) {
@@ -158,13 +153,12 @@ TEST(Tokenizer, LongestLinesStayWithinTheirTokenLimit) {
     for (int i = CountTokens(list); i < TokenListSize; ++i)
       EXPECT_TRUE(IsOperatorToken(list.At[i], tkBlank)) << line;
   }
-  TokenList list = TypeLine(std::string(46, 'X'));
-  EXPECT_EQ(ParseError, 0);
+  TokenList list;
+  EXPECT_EQ(TokenizeEquation(std::string(46, 'X'), list), 0);
   EXPECT_EQ(CountTokens(list), 91);
   for (int i = 0; i < 91; ++i) EXPECT_EQ(list.At[i].Data[0], i % 2 == 0 ? tkX : tkTimes);
 }
 
 TEST(Tokenizer, OverlongLineIsRefusedRatherThanOverrunTheList) {
-  TypeLine(std::string(60, 'X'));  // 119 tokens would not fit
-  EXPECT_EQ(ParseError, 1);
+  EXPECT_EQ(Verdict(std::string(60, 'X')), 1);
 }

@@ -84,12 +84,11 @@ TEST(NumberTokens, BytesThatLookLikeAnOperatorAreNeverOne) {
   for (int code = 1; code < TokenCodeCount; ++code) {
     // Exponent byte = code: 1.25 * 2^(code - 129), in place of the 2 of (X*2)*4.
     Real48 tiny = Bytes48(static_cast<uint8_t>(code), 0, 0, 0, 0, 0x20);
-    TokenList list = TypeLine("(X*2)*4");
-    ASSERT_EQ(ParseError, 0);
+    TokenList list;
+    ASSERT_EQ(TokenizeEquation("(X*2)*4", list), 0);
     SetNumber(list.At[3], tiny);
     EXPECT_EQ(CountTokens(list), 7) << code;
-    ValidateEquation(list);
-    EXPECT_EQ(ParseError, 0) << code;
+    EXPECT_EQ(ValidateEquation(list), 0) << code;
     EvalError = false;
     EvaluateEquation(list, 2);
     ASSERT_FALSE(EvalError) << code;

@@ -51,8 +51,8 @@ TEST(TypedLine, ShortestLineLeavesOutImpliedProductsAndSpareCharacters) {
       {"X+-2", "X+-2"},        {".", "0"},              {"-.000000001", "0"},    {"SIN(-5)", "SIN(-5)"},
   };
   for (const Case& c : cases) {
-    TokenList list = TypeLine(c.typed);
-    ASSERT_EQ(ParseError, 0) << c.typed;
+    TokenList list;
+    ASSERT_EQ(TokenizeEquation(c.typed, list), 0) << c.typed;
     std::string line;
     EXPECT_TRUE(ShortestTypedLine(list, line)) << c.typed;
     EXPECT_EQ(line, c.shortest) << c.typed;
@@ -63,11 +63,11 @@ TEST(TypedLine, GeneratedTypedLinesGiveThemselvesBack) {
   std::vector<std::string> lines = RandomTypedLines(20261222, 20000, 400000);
   ASSERT_EQ(lines.size(), 20000u);
   for (const std::string& typed : lines) {
-    TokenList list = TypeLine(typed);
+    TokenList list;
+    ASSERT_EQ(TokenizeEquation(typed, list), 0) << typed;
     std::string line;
     ASSERT_TRUE(ShortestTypedLine(list, line)) << typed << " -> " << DescribeList(list);
     EXPECT_LE(line.size(), typed.size()) << typed << " -> " << line;
-    EXPECT_EQ(ParseError, 0);
   }
 }
 
@@ -126,8 +126,8 @@ TEST(TypedLine, EveryTypedNumberGivesItselfBack) {
       if (d < digits) number += static_cast<char>('0' + random() % 10);
     }
     for (const std::string& typed : {number, "X*" + number, number + "^2", "(" + number + ")X", "X^" + number}) {
-      TokenList list = TypeLine(typed);
-      if (ParseError != 0) continue;  // a lone minus and the like
+      TokenList list;
+      if (TokenizeEquation(typed, list) != 0) continue;  // a lone minus and the like
       std::string line;
       EXPECT_TRUE(ShortestTypedLine(list, line)) << typed << " -> " << DescribeList(list);
       EXPECT_LE(line.size(), typed.size()) << typed << " -> " << line;

@@ -26,26 +26,20 @@ TEST(Validator, TypedLinesAndTheirErrorCodes) {
       {"X^(1/3)^(1/3)", 0}, {"(1/2+1)", 0}, {"X^((1)/3)", 0},
   };
   for (const Case& c : cases) {
-    TypeLine(c.line);
-    EXPECT_EQ(ParseError, c.error) << c.line;
+    EXPECT_EQ(Verdict(c.line), c.error) << c.line;
   }
 }
 
 TEST(Validator, LeavesTheListAsBuilt) {
-  TokenList list = TypeLine("X^(1/2+1)");
-  ASSERT_EQ(ParseError, 5);
+  TokenList list;
+  ASSERT_EQ(TokenizeEquation("X^(1/2+1)", list), 5);
   TokenList copy = list;
-  ParseError = 0;
-  ValidateEquation(list);
-  EXPECT_EQ(ParseError, 5);
+  EXPECT_EQ(ValidateEquation(list), 5);
   EXPECT_EQ(std::memcmp(&copy, &list, sizeof list), 0);
 }
 
-TEST(Validator, SuccessLeavesParseErrorAsItWas) {
-  TokenList list = TypeLine("X");
-  ParseError = 4;
-  ValidateEquation(list);
-  EXPECT_EQ(ParseError, 4);
+TEST(Validator, PassingListGivesZero) {
+  EXPECT_EQ(ValidateEquation(TypeLine("X")), 0);
 }
 
 // Lists from files may use all 100 positions; the rules read nothing past them.
@@ -53,18 +47,13 @@ TEST(Validator, FullListsAreCheckedWithinTheirHundredPositions) {
   TokenList list;
   for (int i = 0; i < TokenListSize; ++i) SetOperator(list.At[i], i % 2 == 0 ? tkX : tkTimes);
   SetOperator(list.At[99], tkX);  // X*X*...*X X: no tkBlank anywhere
-  ParseError = 0;
-  ValidateEquation(list);
-  EXPECT_EQ(ParseError, 0);
+  EXPECT_EQ(ValidateEquation(list), 0);
   SetOperator(list.At[99], tkPower);
-  ValidateEquation(list);
-  EXPECT_EQ(ParseError, 4);
+  EXPECT_EQ(ValidateEquation(list), 4);
   // Nested pairs, more than a typed line could hold.
   InitTokenList(list);
   for (int i = 0; i < 49; ++i) SetOperator(list.At[i], tkLeftParen);
   SetOperator(list.At[49], tkX);
   for (int i = 50; i < 99; ++i) SetOperator(list.At[i], tkRightParen);
-  ParseError = 0;
-  ValidateEquation(list);
-  EXPECT_EQ(ParseError, 0);
+  EXPECT_EQ(ValidateEquation(list), 0);
 }

@@ -5,7 +5,7 @@
 #include "tests/graph_test.h"
 
 TEST(Startup, DrawsTheDefaultWindow) {
-  RunResult run = Typed("");
+  RunResult run = Session("");
   std::vector<int> grid = Every(21, 16, 309);
   grid.erase(std::find(grid.begin(), grid.end(), 165));
   EXPECT_EQ(ColumnsWith(run, 100, LightGray), grid);
@@ -15,7 +15,7 @@ TEST(Startup, DrawsTheDefaultWindow) {
 }
 
 TEST(PlotFunction, StraightLineEntersAtTheBottomCornerAndLeavesAtTheTop) {
-  RunResult run = Typed("X\n");
+  RunResult run = Session("X\n");
   // Column 5 lies on row 370 (outside), column 6 on 369: the first segment is the re-entry
   // from the border; the last is the exit from (324, 51) to (325, 50).
   EXPECT_EQ(RowsWith(run, 5, LightMagenta), (std::vector<int>{370}));
@@ -26,7 +26,7 @@ TEST(PlotFunction, StraightLineEntersAtTheBottomCornerAndLeavesAtTheTop) {
 }
 
 TEST(PlotFunction, UndefinedColumnsDrawNothingAndTheFirstPointAloneNeither) {
-  RunResult run = Typed("SQRT(X)\n");
+  RunResult run = Session("SQRT(X)\n");
   EXPECT_EQ(CountColour(run, LightMagenta, 5, 50, 164, 370), 0);
   // X = 0 is defined but alone; the first segment joins it to column 166 (Y = 0.25).
   EXPECT_EQ(RowsWith(run, 165, LightMagenta), (std::vector<int>{209, 210}));
@@ -36,7 +36,7 @@ TEST(PlotFunction, UndefinedColumnsDrawNothingAndTheFirstPointAloneNeither) {
 TEST(PlotFunction, CurveFarBelowTheAreaReentersFromTheBottomRow) {
   // 9 at both edges (row 66); a column further in it is at least 6241 below the area, rows
   // beyond 100000, far past what 16 bits hold.
-  RunResult run = Typed("100000ABS(X)-999991\n");
+  RunResult run = Session("100000ABS(X)-999991\n");
   EXPECT_EQ(run.Pixel(5, 66), LightMagenta);
   EXPECT_EQ(run.Pixel(6, 370), LightMagenta);    // exit to the bottom border
   EXPECT_EQ(run.Pixel(324, 370), LightMagenta);  // re-entry from the bottom border
@@ -53,7 +53,7 @@ TEST(PlotInequality, HatchColumnsFollowTheSideAndTheWindow) {
       {"I\n220\n", true},    // y <= 20
   };
   for (const Case& c : cases) {
-    RunResult run = Typed(c.keys);
+    RunResult run = Session(c.keys);
     // No curve: outside columns draw only their hatch, on the columns k with k mod 4 = 0.
     EXPECT_EQ(ColumnsWith(run, 100, LightMagenta), c.hatched ? Every(8, 4, 324) : std::vector<int>{}) << c.keys;
     EXPECT_EQ(RowsWith(run, 8, LightMagenta), c.hatched ? Every(50, 1, 370) : std::vector<int>{}) << c.keys;
@@ -65,22 +65,22 @@ TEST(PlotInequality, UndefinedColumnsGetNoHatch) {
   // A window above y = 0: a column where SQRT(X) has no value must not be hatched as a value
   // of 0 below the window would be (all of the column for y >=, none of it for y <=).
   for (const char* side : {"1", "2"}) {
-    RunResult run = Typed(std::string("R\nY-10\n10\n1\n21\nI\n") + side + "SQRT(X)\n");
+    RunResult run = Session(std::string("R\nY-10\n10\n1\n21\nI\n") + side + "SQRT(X)\n");
     EXPECT_EQ(CountColour(run, LightMagenta, 5, 50, 164, 370), 0) << side;  // X < 0
-    EXPECT_GT(CountColour(run, LightMagenta, 166, 50, 325, 370), 0) << side;
+    EXPECT_GT(CountColour(run, LightMagenta, 166, GraphTop, GraphRight, GraphBottom), 0) << side;
   }
 }
 
 TEST(PlotInequality, HatchReachesFromTheCurveToTheChosenEdge) {
-  RunResult above = Typed("I\n10\n");  // y >= 0: from row 50 down to the curve at 210
+  RunResult above = Session("I\n10\n");  // y >= 0: from row 50 down to the curve at 210
   EXPECT_EQ(RowsWith(above, 300, LightMagenta), Every(50, 1, 210));
-  RunResult below = Typed("I\n20\n");
+  RunResult below = Session("I\n20\n");
   EXPECT_EQ(RowsWith(below, 300, LightMagenta), Every(210, 1, 370));
 }
 
 TEST(PlotInequality, SuccessiveInequalitiesAreHatchedOneColumnApart) {
-  RunResult run = Typed("I\n1-20\nI\n1-20\nI\n1-20\nI\n1-20\nI\n1-20\n");
-  EXPECT_EQ(ColumnsWith(run, 100, LightCyan), Every(5, 4, 325));  // p = 1: 81 columns
+  RunResult run = Session("I\n1-20\nI\n1-20\nI\n1-20\nI\n1-20\nI\n1-20\n");
+  EXPECT_EQ(ColumnsWith(run, 100, LightCyan), Every(GraphLeft, 4, GraphRight));  // p = 1: 81 columns
   EXPECT_EQ(ColumnsWith(run, 100, Yellow), Every(6, 4, 322));     // p = 2
   EXPECT_EQ(ColumnsWith(run, 100, LightGreen), Every(7, 4, 323)); // p = 3
   // The fifth is back at p = 0, over the first one's columns.
@@ -88,18 +88,18 @@ TEST(PlotInequality, SuccessiveInequalitiesAreHatchedOneColumnApart) {
 }
 
 TEST(VerticalLine, PlainAndHatchedInsideTheWindow) {
-  RunResult plain = Typed("V\n3\n");
+  RunResult plain = Session("V\n3\n");
   EXPECT_TRUE(plain.HasTrace("text 10 430 7 default h 1 X ="));
   EXPECT_EQ(ColumnsWith(plain, 100, LightMagenta), (std::vector<int>{213}));
   EXPECT_EQ(RowsWith(plain, 213, LightMagenta), Every(50, 1, 370));
 
-  RunResult right = Typed("I\n1V\n3\n");
+  RunResult right = Session("I\n1V\n3\n");
   EXPECT_TRUE(right.HasTrace("text 10 430 7 default h 1 X \u2265"));
   EXPECT_EQ(RowsWith(right, 300, LightMagenta), Every(50, 4, 366));
   EXPECT_EQ(ColumnsWith(right, 54, LightMagenta), Every(213, 1, 325));
   EXPECT_TRUE(right.HasTrace("text 8 385 15 sansserif h 1 f(x)="));
 
-  RunResult left = Typed("I\n2V\n3\n");
+  RunResult left = Session("I\n2V\n3\n");
   EXPECT_TRUE(left.HasTrace("text 10 430 7 default h 1 X \u2264"));
   EXPECT_EQ(ColumnsWith(left, 54, LightMagenta), Every(5, 1, 213));
 }
@@ -115,18 +115,18 @@ TEST(VerticalLine, AtTheWindowEdgesEverythingOrNothing) {
       {"V\n-10\n", false},
   };
   for (const Case& c : cases) {
-    RunResult run = Typed(c.keys);
-    EXPECT_EQ(ColumnsWith(run, 54, LightMagenta), c.hatched ? Every(5, 1, 325) : std::vector<int>{}) << c.keys;
+    RunResult run = Session(c.keys);
+    EXPECT_EQ(ColumnsWith(run, 54, LightMagenta), c.hatched ? Every(GraphLeft, 1, GraphRight) : std::vector<int>{}) << c.keys;
     EXPECT_EQ(RowsWith(run, 300, LightMagenta), c.hatched ? Every(50, 4, 366) : std::vector<int>{}) << c.keys;
   }
 }
 
 TEST(VerticalLine, HatchPhaseAdvancesEvenWhenNothingIsDrawn) {
-  RunResult run = Typed("I\n2V\n-10\nI\n1V\n-10\n");
+  RunResult run = Session("I\n2V\n-10\nI\n1V\n-10\n");
   EXPECT_EQ(CountInArea(run, LightMagenta), 0);
   EXPECT_EQ(RowsWith(run, 300, LightCyan), Every(51, 4, 367));
   // A plain line outside the window leaves the phase alone.
-  RunResult plain = Typed("V\n20\nI\n1V\n-10\n");
+  RunResult plain = Session("V\n20\nI\n1V\n-10\n");
   EXPECT_EQ(RowsWith(plain, 300, LightCyan), Every(50, 4, 366));
 }
 
@@ -140,7 +140,7 @@ TEST(ClearingTheGraph, OnlyTheGridOfTheCurrentWindowStays) {
       {"R\nY-5\n5\n-20\n20\nX\nE\n", false, 21},  // E returns to the default window
   };
   for (const Case& c : cases) {
-    RunResult run = Typed(c.keys);
+    RunResult run = Session(c.keys);
     EXPECT_EQ(CountInArea(run, LightMagenta) > 0, c.curveStays) << c.keys;
     EXPECT_EQ(ColumnsWith(run, 100, LightGray).front(), c.firstGridColumn) << c.keys;
     EXPECT_EQ(ColumnsWith(run, 100, LightBlue), (std::vector<int>{164, 165, 166})) << c.keys;
@@ -148,6 +148,6 @@ TEST(ClearingTheGraph, OnlyTheGridOfTheCurrentWindowStays) {
 }
 
 TEST(AddLoop, AnInequalityChosenThereIsStoredAsOne) {
-  RunResult run = Typed("A\nI\n1X\nC\nW\nA");
+  RunResult run = Session("A\nI\n1X\nC\nW\nA");
   EXPECT_EQ(CountColour(run, LightMagenta, 300, 50, 300, 75), 26);  // the hatch above y = X
 }

@@ -17,7 +17,7 @@ const std::string kTooLarge = "text 60 388 4 default h 1 Scale Error: Values pic
 }  // namespace
 
 TEST(SetRange, ShowsTheDefaultWindowAndItsPixelSize) {
-  RunResult run = Typed("R\nN");
+  RunResult run = Session("R\nN");
   for (const char* label : {"text 10 430 7 default h 1 X Minimum:", "text 10 445 7 default h 1 X Maximum:",
                             "text 10 460 7 default h 1 \u2302x: ", "text 160 430 7 default h 1 Y Minimum:",
                             "text 160 445 7 default h 1 Y Maximum:", "text 160 460 7 default h 1 \u2302y:",
@@ -35,7 +35,7 @@ TEST(SetRange, PixelSizesOfChangedWindows) {
   struct Case { const char* range; const char* size; };
   const Case cases[] = {{"-5\n5\n", "0.031"}, {"-160\n160\n", "1.000"}, {"0\n1\n", "0.003"}};
   for (const Case& c : cases) {
-    RunResult run = Typed(std::string("R\nY") + c.range + c.range + "R\nN");
+    RunResult run = Session(std::string("R\nY") + c.range + c.range + "R\nN");
     EXPECT_TRUE(run.HasTrace(ValueAt(95, 460, c.size))) << c.range;
     EXPECT_TRUE(run.HasTrace(ValueAt(245, 460, c.size))) << c.range;
   }
@@ -48,7 +48,7 @@ TEST(SetRange, RefusedXRangesAreAskedAgainInTheInputBox) {
       {"-161\n0\n", &kTooLarge}, {"5\n200\n", &kTooLarge},
   };
   for (const Case& c : cases) {
-    RunResult run = Typed(std::string("R\nY") + c.pair + " -160\n160\n-10\n10\n");
+    RunResult run = Session(std::string("R\nY") + c.pair + " -160\n160\n-10\n10\n");
     EXPECT_EQ(TraceCount(run, *c.message), 1) << c.pair;
     EXPECT_TRUE(run.HasTrace("text 60 398 4 default h 1 Press any key to continue.")) << c.pair;
     EXPECT_EQ(run.TraceWith("beep").size(), 1u) << c.pair;
@@ -59,7 +59,7 @@ TEST(SetRange, RefusedXRangesAreAskedAgainInTheInputBox) {
 }
 
 TEST(SetRange, AYRangeErrorDoesNotReopenTheXRange) {
-  RunResult run = Typed("R\nY-5\n5\n3\n3\n -20\n20\n");
+  RunResult run = Session("R\nY-5\n5\n3\n3\n -20\n20\n");
   EXPECT_EQ(TraceCount(run, "text 10 445 7 default h 1 Enter the X minimum:"), 1);
   EXPECT_EQ(TraceCount(run, "text 305 445 7 default h 1 Enter the Y minimum:"), 2);
   EXPECT_EQ(TraceCount(run, "text 305 430 3 default h 1 Max Range = [-160,160]"), 2);
@@ -67,7 +67,7 @@ TEST(SetRange, AYRangeErrorDoesNotReopenTheXRange) {
 }
 
 TEST(SetRange, AcceptedRangeRedrawsTheGridWithNewScales) {
-  RunResult run = Typed("R\nY-5\n5\n-20\n20\n");
+  RunResult run = Session("R\nY-5\n5\n-20\n20\n");
   // XScale 32: nine vertical lines, the fifth of them under the axis at 165.
   EXPECT_EQ(ColumnsWith(run, 100, LightGray), (std::vector<int>{37, 69, 101, 133, 197, 229, 261, 293}));
   EXPECT_EQ(ColumnsWith(run, 100, LightBlue), (std::vector<int>{164, 165, 166}));
@@ -79,13 +79,13 @@ TEST(SetRange, AcceptedRangeRedrawsTheGridWithNewScales) {
 }
 
 TEST(SetRange, ChangeReplacesTheCurvesWithTheNewGrid) {
-  RunResult run = Typed("X\nR\nY-5\n5\n-20\n20\n");
+  RunResult run = Session("X\nR\nY-5\n5\n-20\n20\n");
   EXPECT_EQ(CountInArea(run, LightMagenta), 0);
 }
 
 TEST(SetRange, NoLeavesEverythingAndOtherKeysBeep) {
   for (const char* answer : {"N", "n"}) {
-    RunResult run = Typed(std::string("X\nR\nq5") + answer);
+    RunResult run = Session(std::string("X\nR\nq5") + answer);
     EXPECT_EQ(run.TraceWith("beep").size(), 2u) << answer;
     EXPECT_FALSE(run.HasTrace("text 10 430 3 default h 1 Max Domain = [-160,160]")) << answer;
     EXPECT_GT(CountInArea(run, LightMagenta), 0) << answer;

@@ -83,5 +83,5 @@ TEST_F(Store, ALineBeyondTheShownPartIsNotDrawnBesideTheArea) {
   std::vector<int> present;
   ClearDevice();
   SolveVerticals(kWide, {{1, 9.9}, {0, -5}}, present);
-  for (int y = 50; y <= 370; ++y) EXPECT_EQ(GetPixel(331, y), Black) << y;
+  for (int y = GraphTop; y <= GraphBottom; ++y) EXPECT_EQ(GetPixel(331, y), Black) << y;
 }

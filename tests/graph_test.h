@@ -1,13 +1,11 @@
-// Helpers of the graphing tests: a working session typed from a key script, and pixel counts.
+// Helpers of the graphing tests: trace and pixel counts over the graph area.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "graph/scale.h"
 #include "tests/harness.h"
-
-// Runs the program without the title, takes the welcome key, then types keys.
-inline RunResult Typed(const std::string& keys) { return RunVexaplot({"NOTITLE"}, " " + keys); }
 
 // How often the trace holds exactly line.
 inline int TraceCount(const RunResult& run, const std::string& line) {
@@ -25,12 +23,12 @@ inline int CountColour(const RunResult& run, int colour, int x1, int y1, int x2,
 }
 
 // The same over the whole graph area.
-inline int CountInArea(const RunResult& run, int colour) { return CountColour(run, colour, 5, 50, 325, 370); }
+inline int CountInArea(const RunResult& run, int colour) { return CountColour(run, colour, GraphLeft, GraphTop, GraphRight, GraphBottom); }
 
 // Columns of the graph area holding colour on row y.
 inline std::vector<int> ColumnsWith(const RunResult& run, int y, int colour) {
   std::vector<int> columns;
-  for (int x = 5; x <= 325; ++x)
+  for (int x = GraphLeft; x <= GraphRight; ++x)
     if (run.Pixel(x, y) == colour) columns.push_back(x);
   return columns;
 }
@@ -38,7 +36,7 @@ inline std::vector<int> ColumnsWith(const RunResult& run, int y, int colour) {
 // Rows of the graph area holding colour in column x.
 inline std::vector<int> RowsWith(const RunResult& run, int x, int colour) {
   std::vector<int> rows;
-  for (int y = 50; y <= 370; ++y)
+  for (int y = GraphTop; y <= GraphBottom; ++y)
     if (run.Pixel(x, y) == colour) rows.push_back(y);
   return rows;
 }

@@ -24,6 +24,12 @@ struct RunResult {
 RunResult RunVexaplot(const std::vector<std::string>& args, const std::string& keys = "", bool headless = true,
                       const std::string& dir = "");
 
+// The session most screen tests type into: the program without the title, headless; the
+// welcome banner takes the first key (a space), then keys are typed. dir as for RunVexaplot.
+inline RunResult Session(const std::string& keys, const std::string& dir = "") {
+  return RunVexaplot({"NOTITLE"}, " " + keys, true, dir);
+}
+
 // The whole contents of a file; empty when it cannot be read.
 std::string ReadFileText(const std::string& path);
 

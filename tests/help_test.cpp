@@ -117,7 +117,7 @@ struct HelpRun {
 // Starts without the title, takes the welcome key, types H and Enter, then keys.
 HelpRun RunHelp(const std::string& keys) {
   HelpRun result;
-  result.run = RunVexaplot({"NOTITLE"}, " H\n" + keys);
+  result.run = Session("H\n" + keys);
   std::vector<std::string> pending;
   const std::string echo = " 385 7 sansserif h 1 ";
   for (const std::string& line : result.run.trace) {

@@ -42,7 +42,7 @@ installed="$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)"
 
 code=0
 out="$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vexaplot" NOTITLE 2>&1)" || code=$?
-[ "$code" -eq 1 ] && grep -q "no display found" <<<"$out" ||
+{ [ "$code" -eq 1 ] && grep -q "no display found" <<<"$out"; } ||
   fail "the installed program does not reach its window module (exit $code): $out"
 
 # The icons are PNGs of their sizes with a transparent background, and an SVG.

@@ -58,7 +58,7 @@ wait
 
 # Written outputs leave exit code 0 and nothing on standard error; a device is written in place.
 run --screenshot ok.png --trace ok.txt
-[ "$rc" -eq 0 ] && [ -z "$err" ] || fail "a good run: exit $rc, \"$err\""
+{ [ "$rc" -eq 0 ] && [ -z "$err" ]; } || fail "a good run: exit $rc, \"$err\""
 [ "$("$bin" NOTITLE --headless --keys ' X' --screenshot /dev/stdout 2>/dev/null | head -c 4 | tail -c 3)" = "PNG" ] ||
   fail "no PNG on standard output"
 
@@ -72,6 +72,7 @@ for args in "--eval X 1 2" "--help" "--version" "--print-config $source/fuzz/cor
   [ "$rc" -eq 1 ] || fail "$args onto a full disk: exit code $rc"
   [ "$(cat "$work/err")" = "vexaplot: cannot write standard output: No space left on device" ] ||
     fail "$args onto a full disk: $(cat "$work/err")"
+  # shellcheck disable=SC2086  # the arguments are a list
   "$bin" $args >/dev/null || fail "$args: no longer succeeds"
 done
 

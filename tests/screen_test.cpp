@@ -106,8 +106,8 @@ TEST(EquationLine, AcceptedAndRefusedKeys) {
       {"xy{BS}{BS}{BS}2", "2", 1},  // Backspace on an empty field does nothing, no beep
   };
   for (const Case& c : cases) {
-    // The welcome banner takes the first key; the run ends at the next key wait.
-    RunResult run = RunVexaplot({"NOTITLE"}, std::string(" ") + c.keys);
+    // The run ends at the next key wait.
+    RunResult run = Session(c.keys);
     std::string echoed;
     for (const std::string& line : run.TraceWith("text ")) {
       const std::string prefix = " 385 7 sansserif h 1 ";
@@ -123,8 +123,8 @@ TEST(EquationLine, AcceptedAndRefusedKeys) {
 }
 
 TEST(EquationLine, FortySixCharactersThenSilence) {
-  std::string keys = " " + std::string(47, 'x');
-  RunResult run = RunVexaplot({"NOTITLE"}, keys);
+  std::string keys(47, 'x');
+  RunResult run = Session(keys);
   EXPECT_EQ(run.TraceWith("beep").size(), 0u);
   size_t echoed = 0;
   for (const std::string& line : run.TraceWith("text ")) echoed += line.find(" 385 7 sansserif h 1 X") != std::string::npos;
@@ -132,7 +132,7 @@ TEST(EquationLine, FortySixCharactersThenSilence) {
   EXPECT_TRUE(run.HasTrace("text 595 385 7 sansserif h 1 X"));  // the 46th cell
   EXPECT_TRUE(run.HasTrace("text 607 388 7 sansserif h 1 _"));  // the cursor after it
   // Backspace then clears the 46th cell and moves the cursor back onto it.
-  RunResult back = RunVexaplot({"NOTITLE"}, keys + "{BS}");
+  RunResult back = Session(keys + "{BS}");
   EXPECT_EQ(back.trace[back.trace.size() - 3], "text 607 388 0 sansserif h 1 _");
   EXPECT_EQ(back.trace[back.trace.size() - 2], "text 595 388 7 sansserif h 1 _");
 }

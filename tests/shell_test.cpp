@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "commands/commands.h"
 #include "shell/shell.h"
 #include "state/state.h"
 #include "tests/harness.h"
@@ -39,8 +40,8 @@ TEST(NextPlotColor, CyclesMagentaCyanYellowGreen) {
 }
 
 TEST(Quit, YesEndsWithClosingNotice) {
-  for (const char* keys : {" Q\nY", " q\ny"}) {
-    RunResult run = RunVexaplot({"NOTITLE"}, keys);
+  for (const char* keys : {"Q\nY", "q\ny"}) {
+    RunResult run = Session(keys);
     EXPECT_EQ(run.exitCode, 0) << keys;
     EXPECT_NE(run.out.find("Thank you for using VEXAPLOT"), std::string::npos);
     EXPECT_TRUE(run.HasTrace("text 10 430 7 default h 1 Are you sure you want to quit? (Y/N)"));
@@ -49,7 +50,7 @@ TEST(Quit, YesEndsWithClosingNotice) {
 }
 
 TEST(Quit, NoReturnsWithLightBlueNAndOtherKeysBeep) {
-  RunResult run = RunVexaplot({"NOTITLE"}, " Q\nxn ");
+  RunResult run = Session("Q\nxn ");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.TraceWith("beep").size(), 1u);
   EXPECT_TRUE(run.HasTrace("text 352 430 9 default h 1 N"));
@@ -59,7 +60,7 @@ TEST(Quit, NoReturnsWithLightBlueNAndOtherKeysBeep) {
 
 TEST(Quit, CursorKeysBeepOnceAndLeaveNoScanCodeBehind) {
   // Up (72) and Down (80) would read as H and P if their second codes were left queued.
-  RunResult run = RunVexaplot({"NOTITLE"}, " Q\n{UP}N{DOWN}");
+  RunResult run = Session("Q\n{UP}N{DOWN}");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.TraceWith("beep").size(), 1u);
   EXPECT_TRUE(run.HasTrace("text 352 430 9 default h 1 N"));

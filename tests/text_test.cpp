@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/commands.h"
 #include "platform/graphics.h"
 #include "screen/screen.h"
 #include "tests/harness.h"

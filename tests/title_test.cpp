@@ -155,7 +155,7 @@ TEST(Title, SkippedByNotitleInEitherCase) {
 TEST(Title, SkippedWithTheWelcomeByLoadOfAnExistingFile) {
   // A file saved by the program itself, then named on the next start.
   std::string dir = MakeTempDir();
-  RunVexaplot({"NOTITLE"}, " G\nSTART\n  ", true, dir);
+  Session("G\nSTART\n  ", dir);
   if (!std::ifstream(dir + "/START.VXP")) GTEST_SKIP() << "configuration files cannot be saved yet";
   for (const char* word : {"LOAD:START", "load:start"}) {
     RunResult run = RunVexaplot({word}, " ", true, dir);
@@ -165,7 +165,7 @@ TEST(Title, SkippedWithTheWelcomeByLoadOfAnExistingFile) {
 }
 
 TEST(Welcome, BannerInTheMessageBoxThenBlank) {
-  RunResult run = RunVexaplot({"NOTITLE"}, " ");
+  RunResult run = Session("");
   std::vector<std::string> texts = run.TraceWith("text ");
   size_t at = 0;
   while (at < texts.size() && texts[at].rfind("text 53 430 ", 0) != 0) ++at;

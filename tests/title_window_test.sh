@@ -6,6 +6,7 @@ set -eEuo pipefail
 
 vexaplot=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=window_helpers.bash
 source "$here/window_helpers.bash"
 start_xvfb 1280x1024x24
 export SDL_AUDIODRIVER=dummy
@@ -43,6 +44,6 @@ keys=$(trace_keys "$trace")
 # Nothing of the title was skipped: its prompt came before the first key, the clear after it.
 prompt=$(grep -n '^text 320 455 4 default h 1 Press any key to continue$' "$trace" | cut -d: -f1)
 first_key=$(grep -n '^key ' "$trace" | head -n1 | cut -d: -f1)
-[ -n "$prompt" ] && [ "$prompt" -lt "$first_key" ] || fail "the title's prompt is not drawn before its key"
+{ [ -n "$prompt" ] && [ "$prompt" -lt "$first_key" ]; } || fail "the title's prompt is not drawn before its key"
 [ "$(sed -n "$((first_key + 1))p" "$trace")" = "cleardevice" ] || fail "the title does not clear after its key"
 echo "title window test passed"

@@ -6,6 +6,7 @@ set -eEuo pipefail
 
 vexaplot=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=window_helpers.bash
 source "$here/window_helpers.bash"
 
 start_xvfb 1024x768x24
@@ -26,6 +27,7 @@ for case in "${cases[@]}"; do
   # The close comes once the keys typed before it have been handled (the title is closed while
   # it runs, whenever that is).
   if [ -n "$keys" ]; then
+    # shellcheck disable=SC2086  # one word per key
     xdotool key --delay 60 $keys
     expect_keys "$work/$name/trace.txt" "$(wc -w <<<"$keys")"
   fi

@@ -8,6 +8,7 @@ set -eEuo pipefail
 
 vexaplot=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=window_helpers.bash
 source "$here/window_helpers.bash"
 
 # 1024 x 768 holds only zoom 1. No SDL_AUDIODRIVER: the beeps go to the real default device,
@@ -58,7 +59,8 @@ readouts=(
   "325 370|VEXAPLOT   x = 10.0000   y = -10.0000"
 )
 for case in "${readouts[@]}"; do
-  xdotool mousemove --window "$app_window" ${case%%|*}
+  read -r x y <<<"${case%%|*}"
+  xdotool mousemove --window "$app_window" "$x" "$y"
   expect_title "${case#*|}"
 done
 xdotool mousemove 1023 767  # off the window
@@ -108,7 +110,11 @@ xdotool key --delay 60 dead_circumflex space dead_circumflex a dead_grave space 
 expect_keys "$trace" 19
 # Xlib reads the table of what can be typed from memory, not the locale's whole table.
 program=$(pgrep -P "$app_pid" -x vexaplot || echo "$app_pid")
-ls -l "/proc/$program/fd" | grep -q 'memfd:vexaplot-compose' || fail "no reduced Compose table in memory"
+compose=0
+for fd in "/proc/$program/fd/"*; do
+  if [[ "$(readlink "$fd" || true)" == *memfd:vexaplot-compose* ]]; then compose=1; fi
+done
+[ "$compose" -eq 1 ] || fail "no reduced Compose table in memory"
 
 # ---- A long paste: the field keeps its 46 characters, and after 64 characters the paste
 # stops (60 x, then only 4 of the 20 refused ';' beep).

@@ -9,7 +9,7 @@ cleanup() {
   # Last started first: the X server goes after its clients.
   local i
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do kill "${started[i]}" 2>/dev/null || true; done
-  [ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
+  if [ -n "${KEEP_WORK:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 trap 'fail "line $LINENO: a command failed"' ERR
@@ -43,8 +43,10 @@ keys_read() { { grep -c '^key ' "$1" 2>/dev/null || true; } | sed 's/^$/0/'; }
 # Waits until the program has read $2 keys in all by the trace $1 and has handled them: the
 # program hands its trace to the file when it waits for the keyboard, so only then do those
 # keys show there. Keys sent after this reach a program that is done with the earlier ones.
+# Whether the trace $1 shows at least $2 keys read.
+keys_reach() { [ "$(keys_read "$1")" -ge "$2" ]; }
+
 expect_keys() {
-  keys_reach() { [ "$(keys_read "$1")" -ge "$2" ]; }
   wait_for 30 keys_reach "$1" "$2" || fail "the trace shows $(keys_read "$1") keys read, expected $2 by now"
 }
 
@@ -62,7 +64,8 @@ start_xvfb() {
   Xvfb -displayfd 3 -noreset -screen 0 "$1" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   started+=($!)
   wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
   wait_for 20 timeout 5 xdotool getmouselocation >/dev/null || fail "Xvfb does not answer on $DISPLAY"
   # The pointer starts in the middle of the screen, where it would put the coordinate readout
@@ -75,7 +78,7 @@ start_xvfb() {
 start_vexaplot() {
   local dir="$work/$1"
   shift
-  (cd "$dir" && exec timeout 90 "$vexaplot" "$@" >"$dir.out" 2>"$dir.err") &
+  (cd "$dir" && exec timeout 90 "${vexaplot:?the sourcing test sets it}" "$@" >"$dir.out" 2>"$dir.err") &
   app_pid=$!
   started+=("$app_pid")
   app_window=$(timeout 30 xdotool search --sync --onlyvisible --name '^VEXAPLOT$' | head -n1) || true
@@ -88,9 +91,11 @@ start_vexaplot() {
 set_clipboard() {
   xclip -quiet -selection clipboard "$1" >/dev/null 2>&1 &
   started+=($!)
-  clipboard_holds() { [ "$(clipboard)" = "$(cat "$1")" ]; }
   wait_for 20 clipboard_holds "$1" || fail "xclip did not take the clipboard for $1"
 }
+
+# Whether the clipboard holds the text of file $1.
+clipboard_holds() { [ "$(clipboard)" = "$(cat "$1")" ]; }
 
 # The clipboard's text, as a program asking for it gets it.
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
@@ -103,5 +108,6 @@ wait_vexaplot() {
     [ "$tries" -gt 0 ] || fail "vexaplot did not end"
     sleep 0.1
   done
-  wait "$app_pid" && app_rc=0 || app_rc=$?
+  # shellcheck disable=SC2034  # the sourcing test reads it
+  if wait "$app_pid"; then app_rc=0; else app_rc=$?; fi
 }

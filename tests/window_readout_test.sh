@@ -7,6 +7,7 @@ set -eEuo pipefail
 
 vexaplot=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=window_helpers.bash
 source "$here/window_helpers.bash"
 
 start_xvfb 1024x768x24

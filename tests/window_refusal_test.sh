@@ -26,7 +26,8 @@ run_window() {
 
 # 1. Where the module is looked for. The installed folder, relative to the program's own, is
 # read from the program; a module planted there marks a file when its constructor runs.
-moddir=$(strings -a "$bin" | grep -x '\.\./lib.*/vexaplot' | sort -u) && [ -n "$moddir" ] || fail "no installed module folder in $bin"
+moddir=$(strings -a "$bin" | grep -x '\.\./lib.*/vexaplot' | sort -u) || true
+[ -n "$moddir" ] || fail "no installed module folder in $bin"
 mkdir -p "$work/t/bin"
 cp "$bin" "$work/t/bin/vexaplot"
 outside="$work/t/bin/$moddir"
@@ -41,7 +42,7 @@ planted_ran() { [ -e "$work/ran" ]; }
 # A module beside the program is the one taken: the planted one is never loaded.
 cp "$module" "$work/t/bin/window-sdl.so"
 run_window "$work/t/bin/vexaplot"
-[ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: no display found (DISPLAY is not set)$hint" ] ||
+{ [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: no display found (DISPLAY is not set)$hint" ]; } ||
   fail "module beside the program: exit code $rc, \"$out\""
 ! planted_ran || fail "the module outside the program's folder was loaded"
 
@@ -62,7 +63,7 @@ for case in "${cases[@]}"; do
   $change
   if [ "$(id -u)" -ne 0 ] && [[ "$change" == chown* ]]; then continue; fi  # only root can give files away
   run_window "$beside/vexaplot"
-  [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: cannot load the window module $reason$hint" ] ||
+  { [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: cannot load the window module $reason$hint" ]; } ||
     fail "$what: exit code $rc, \"$out\""
   ! planted_ran || fail "$what: the refused module was loaded"
 done
@@ -72,7 +73,7 @@ cp "$module" "$outside/window-sdl.so"
 chmod 644 "$outside/window-sdl.so"
 rm -f "$beside/window-sdl.so"
 run_window "$beside/vexaplot"
-[ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: no display found (DISPLAY is not set)$hint" ] ||
+{ [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: no display found (DISPLAY is not set)$hint" ]; } ||
   fail "installed module: exit code $rc, \"$out\""
 
 # 2. Every truncation of the module is refused before it is loaded: the boundaries of its
@@ -89,7 +90,7 @@ for ((n = 997; n < size; n += 997)); do sizes+=("$n"); done
 mkdir "$work/cut"
 cp "$bin" "$work/cut/vexaplot"
 for n in $(printf '%s\n' "${sizes[@]}" | sort -nu); do
-  [ "$n" -ge 0 ] && [ "$n" -lt "$size" ] || continue
+  { [ "$n" -ge 0 ] && [ "$n" -lt "$size" ]; } || continue
   head -c "$n" "$module" >"$work/cut/window-sdl.so"
   run_window "$work/cut/vexaplot"
   [ "$rc" -eq 1 ] || fail "module cut to $n of $size bytes: exit code $rc, \"$out\""
@@ -104,14 +105,14 @@ printf '\0\0\0\0\0\0\0\0' | dd of="$work/cut/window-sdl.so" bs=1 seek=40 conv=no
 printf '\0\0\0\0' | dd of="$work/cut/window-sdl.so" bs=1 seek=60 conv=notrunc status=none  # e_shnum, e_shstrndx
 cp "$work/cut/window-sdl.so" "$work/sectionless.so"
 run_window "$work/cut/vexaplot"
-[ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: no display found (DISPLAY is not set)$hint" ] ||
+{ [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: no display found (DISPLAY is not set)$hint" ]; } ||
   fail "module without section headers: exit code $rc, \"$out\""
 while read -r offset filesz; do
   end=$((offset + filesz))
   [ "$filesz" != 0x000000 ] || continue
   head -c $((end - 1)) "$work/sectionless.so" >"$work/cut/window-sdl.so"
   run_window "$work/cut/vexaplot"
-  [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: cannot load the window module $work/cut/window-sdl.so (truncated: a segment ends past the end of the file)$hint" ] ||
+  { [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: cannot load the window module $work/cut/window-sdl.so (truncated: a segment ends past the end of the file)$hint" ]; } ||
     fail "module without section headers cut to $((end - 1)) bytes: exit code $rc, \"$out\""
 done < <(readelf -lW "$module" | awk '$1 == "LOAD" { print $2, $5 }')
 
@@ -122,7 +123,7 @@ for driver in dummy offscreen evdev dummy,offscreen; do
     out=$(cd "$work" && DISPLAY="$display" SDL_VIDEODRIVER="$driver" timeout 20 "$bin" NOTITLE 2>&1)
     rc=$?
     set -e
-    [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: the video driver $driver (SDL_VIDEODRIVER) shows no window$hint" ] ||
+    { [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: the video driver $driver (SDL_VIDEODRIVER) shows no window$hint" ]; } ||
       fail "SDL_VIDEODRIVER=$driver, DISPLAY=$display: exit code $rc, \"$out\""
   done
 done

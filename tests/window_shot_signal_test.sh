@@ -27,7 +27,7 @@ for file in "$work/shots"/* "$work/shots"/.[!.]*; do
   [ -e "$file" ] || continue
   name=$(basename "$file")
   [[ "$name" =~ ^vexaplot-[0-9]{3}\.png$ ]] || fail "left behind: $name"
-  [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] && [ "$(stat -c %s "$file")" -gt 1000 ] ||
+  { [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] && [ "$(stat -c %s "$file")" -gt 1000 ]; } ||
     fail "$name is not a whole PNG ($(stat -c %s "$file") bytes)"
   shots=$((shots + 1))
 done

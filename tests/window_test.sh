@@ -6,6 +6,7 @@ set -eEuo pipefail
 
 vexaplot=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=window_helpers.bash
 source "$here/window_helpers.bash"
 
 # ---- Without a display start-up ends at once with the reason, a hint and exit code 1; an empty
@@ -69,6 +70,7 @@ done
 
 # The working screen: the thick White frames and separators, black inside, the hatch outside.
 png="$work/screen/$name"
+# shellcheck disable=SC2054  # each element is one x,y pair
 white=(165,47 165,48 165,49 2,200 3,200 4,200 489,150 490,150 491,150 500,248 360,215 360,220
        300,381 300,382 300,383 300,419 300,420 300,421 625,300 626,300 512,20)
 for p in "${white[@]}"; do

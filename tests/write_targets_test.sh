@@ -17,14 +17,17 @@ shot() { "$bin" NOTITLE --headless --keys ' X' --screenshot "$@"; }
 only() {
   local dir="$1"
   shift
-  [ "$(ls -A "$dir" | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] ||
-    fail "$dir holds: $(ls -A "$dir" | tr '\n' ' '), expected $*"
+  local held
+  held=$(find "$dir" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')
+  [ "$held" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] || fail "$dir holds: $held, expected $*"
 }
 
 # 1. /dev/stdout, a link into /proc, is written through to whatever standard output is. Run in
 # a private mount namespace over a private /dev, so that the machine's own /dev is never at risk.
 mkdir ns
+# shellcheck disable=SC2016  # $1 is the inner shell's
 if unshare -m bash -c 'mount --make-rprivate / && mount -t tmpfs probe "$1"' probe "$work/ns" 2>/dev/null; then
+  # shellcheck disable=SC2016  # $1 and $2 are the inner shell's
   unshare -m bash -c '
     set -e
     mount --make-rprivate /
@@ -49,8 +52,14 @@ shot - >dash.png || fail "--screenshot -: exit code $?"
 is_png dash.png || fail "--screenshot -: no PNG on standard output"
 mkfifo pipe
 cat pipe >piped.png &
-shot pipe || fail "pipe: exit code $?"
-wait
+reader=$!
+written=no
+for _ in $(seq 100); do
+  if shot pipe 2>/dev/null; then written=yes && break; fi
+  sleep 0.05  # a pipe without a reader is refused at once: the reader has not opened it yet
+done
+[ "$written" = yes ] || { kill "$reader"; fail "pipe: the screenshot was not written"; }
+wait "$reader"
 is_png piped.png || fail "pipe: no PNG came through"
 [ -p pipe ] || fail "the pipe was replaced"
 
@@ -62,7 +71,7 @@ ln -s ../elsewhere/T.png here/LINK.png
 ln -s LINK.png here/CHAIN.png
 shot here/CHAIN.png || fail "chain of links: exit code $?"
 is_png elsewhere/T.png || fail "chain of links: the target was not written"
-[ -L here/LINK.png ] && [ -L here/CHAIN.png ] || fail "chain of links: a link was replaced"
+{ [ -L here/LINK.png ] && [ -L here/CHAIN.png ]; } || fail "chain of links: a link was replaced"
 ln -s ../elsewhere/NEW.png here/DANGLING.png
 shot here/DANGLING.png || fail "dangling link: exit code $?"
 is_png elsewhere/NEW.png || fail "dangling link: the target was not created"
@@ -75,13 +84,13 @@ set +e
 err=$(shot here/LOOP1 2>&1 >/dev/null)
 rc=$?
 set -e
-[ "$rc" -eq 1 ] && [ "$err" = "vexaplot: cannot write screenshot here/LOOP1: Too many levels of symbolic links" ] ||
+{ [ "$rc" -eq 1 ] && [ "$err" = "vexaplot: cannot write screenshot here/LOOP1: Too many levels of symbolic links" ]; } ||
   fail "loop: exit code $rc, \"$err\""
-[ -L here/LOOP1 ] && [ -L here/LOOP2 ] || fail "loop: a link was replaced"
+{ [ -L here/LOOP1 ] && [ -L here/LOOP2 ]; } || fail "loop: a link was replaced"
 # The trace follows links as well.
 ln -s ../elsewhere/TRACE.txt here/TRACE.txt
 "$bin" NOTITLE --headless --keys ' X' --trace here/TRACE.txt || fail "trace through a link: exit code $?"
-[ -L here/TRACE.txt ] && [ "$(tail -n 1 elsewhere/TRACE.txt)" = "exit 0" ] || fail "trace through a link"
+{ [ -L here/TRACE.txt ] && [ "$(tail -n 1 elsewhere/TRACE.txt)" = "exit 0" ]; } || fail "trace through a link"
 
 # 3. The new file takes the old one's permission bits without setuid, setgid and sticky, for
 # screenshots, traces and configuration files alike.
@@ -97,7 +106,7 @@ for mode in 6755 4700 2640 1644 0600; do
 done
 (cd modes && echo old >SUID.VXP && chmod 6755 SUID.VXP &&
   "$bin" NOTITLE --headless --keys $' X\nG\nSUID\nY ' >/dev/null) || fail "G over a setuid file"
-[ "$(stat -c %a modes/SUID.VXP)" = 755 ] && [ "$(stat -c %s modes/SUID.VXP)" = 4966 ] ||
+{ [ "$(stat -c %a modes/SUID.VXP)" = 755 ] && [ "$(stat -c %s modes/SUID.VXP)" = 4966 ]; } ||
   fail "G over a setuid file: mode $(stat -c %a modes/SUID.VXP)"
 
 # 4. A file with no write bit for anyone is not replaced, even by root: the command-line outputs
@@ -113,10 +122,10 @@ for args in "--screenshot OLD.png|screenshot OLD.png" "--keys  X{SHOT=OLD.png}Y|
   err=$(cd locked && "$bin" NOTITLE --headless --keys ' X' ${args%%|*} 2>&1 >/dev/null)
   rc=$?
   set -e
-  [ "$rc" -eq 1 ] && [ "$err" = "vexaplot: cannot write ${args#*|}: Permission denied" ] ||
+  { [ "$rc" -eq 1 ] && [ "$err" = "vexaplot: cannot write ${args#*|}: Permission denied" ]; } ||
     fail "write-protected, ${args%%|*}: exit code $rc, \"$err\""
 done
-[ "$(cat locked/OLD.png)" = "an old picture" ] && [ "$(cat locked/OLD.txt)" = "an old trace" ] ||
+{ [ "$(cat locked/OLD.png)" = "an old picture" ] && [ "$(cat locked/OLD.txt)" = "an old trace" ]; } ||
   fail "write-protected: a file was changed"
 (cd locked && "$bin" NOTITLE --headless --keys $' V\n3\nG\nOLD\n ' >/dev/null)
 cp locked/OLD.VXP old.copy
@@ -136,7 +145,7 @@ ln -s ../elsewhere/T.VXP configs/LINK.VXP
 (cd configs && "$bin" NOTITLE --headless --trace "$work/link.txt" --keys $' X\nG\nLINK\nY ' >/dev/null)
 grep -q "File successfully saved" link.txt || fail "G through a link: not saved"
 [ -L configs/LINK.VXP ] || fail "G through a link: the link was replaced"
-! cmp -s old.copy elsewhere/T.VXP && [ "$(stat -c %s elsewhere/T.VXP)" = 4966 ] ||
+{ ! cmp -s old.copy elsewhere/T.VXP && [ "$(stat -c %s elsewhere/T.VXP)" = 4966 ]; } ||
   fail "G through a link: the target was not written"
 only configs LINK.VXP
 
@@ -156,5 +165,5 @@ for i in $(seq 60); do
 done
 (cd killed && "$bin" NOTITLE --headless --keys $' X\nG\nA\nY {SHOT=S.png} ' >/dev/null)
 only killed A.VXP S.png
-[ "$(stat -c %s killed/A.VXP)" = 4966 ] && is_png killed/S.png || fail "SIGKILL: a file was cut short"
+{ [ "$(stat -c %s killed/A.VXP)" = 4966 ] && is_png killed/S.png; } || fail "SIGKILL: a file was cut short"
 echo "write targets: links followed, devices and pipes written through, modes and temporaries right"

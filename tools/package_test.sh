@@ -76,7 +76,7 @@ code=0
 # The installed program finds its window module: without a display, it stops for want of one.
 code=0
 out="$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/vexaplot NOTITLE 2>&1)" || code=$?
-[ "$code" -eq 1 ] && grep -q "no display found" <<<"$out" ||
+{ [ "$code" -eq 1 ] && grep -q "no display found" <<<"$out"; } ||
   fail "the installed program does not reach its window module (exit $code): $out"
 
 # The manual page renders without a warning, and names the version the program reports.

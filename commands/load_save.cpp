@@ -15,15 +15,10 @@ namespace {
 inline constexpr int FileNameX = 266;         // where the name is typed, after the prompt
 inline constexpr size_t MessageLineLimit = 76;  // 8-pixel characters from x = 10 to the area's edge
 
-void WaitAndClear() {
-  ReadAnyKey();
-  ClearMessageArea();
-}
-
 // A refused load or name: the reason in Red on the second line, then a key.
 void ShowConfigError(const std::string& sentence) {
-  DrawText(MessageX, MessageLine2, Red, "Error!  " + sentence + "!  Press any key to continue.");
-  WaitAndClear();
+  DrawText(MessageX, MessageLine2, Red, "Error!  " + sentence + "!  " + std::string(AnyKeyPrompt));
+  AcknowledgeMessage();
 }
 
 // Asks for a file name. An empty one is refused with a message, so that no file named
@@ -51,8 +46,8 @@ bool TryLoadConfigPath(const std::string& path) {
   InstallConfigState(state);
   ClearGraph();
   DrawEquationList();
-  DrawText(MessageX, MessageLine2, Cyan, "File successfully loaded.  Press any key to continue.");
-  WaitAndClear();
+  DrawText(MessageX, MessageLine2, Cyan, "File successfully loaded.  " + std::string(AnyKeyPrompt));
+  AcknowledgeMessage();
   return true;
 }
 
@@ -65,17 +60,17 @@ void SaveConfig(std::string_view name) {
   std::string path = ConfigFilePath(name);
   int error = WriteConfigFile(path, record);
   if (error == 0) {
-    DrawText(MessageX, MessageLine2, Cyan, "File successfully saved.  Press any key to continue.");
+    DrawText(MessageX, MessageLine2, Cyan, "File successfully saved.  " + std::string(AnyKeyPrompt));
   } else if (error == EACCES && IsWriteProtected(path)) {
     // Nobody may write it: it is not replaced, even where the directory would allow it.
     DrawText(MessageX, MessageLine2, Red, "Error!  File is write-protected!");
-    DrawText(MessageX, MessageLine3, Red, "Nothing was changed.  Press any key to continue.");
+    DrawText(MessageX, MessageLine3, Red, "Nothing was changed.  " + std::string(AnyKeyPrompt));
   } else {
     std::string line = std::string("Error!  File not saved: ") + std::strerror(error);
     DrawText(MessageX, MessageLine2, Red, line.substr(0, MessageLineLimit));
-    DrawText(MessageX, MessageLine3, Red, "Nothing was changed.  Press any key to continue.");
+    DrawText(MessageX, MessageLine3, Red, "Nothing was changed.  " + std::string(AnyKeyPrompt));
   }
-  WaitAndClear();
+  AcknowledgeMessage();
 }
 
 void LoadCommand() {

@@ -23,9 +23,8 @@ inline constexpr int kDeleteChoicesLine = 446;  // D's list of answers, under it
 void ReportFreePosition(char digit) {
   SetColor(Red);
   OutTextXY(MessageX, MessageLine1, std::string("There is no equation in buffer position #") + digit);
-  OutTextXY(MessageX, kFreeNoticeLine, "Please press any key to continue.");
-  ReadAnyKey();
-  ClearMessageArea();
+  OutTextXY(MessageX, kFreeNoticeLine, PleaseAnyKeyPrompt);
+  AcknowledgeMessage();
 }
 
 // Asks for a position after question has been drawn; gives 0 for C, else the digit's value.
@@ -68,9 +67,8 @@ void DisplayEquation() {
   OutTextXY(MessageX, MessageLine2, text);
   SetColor(LightGray);
   OutTextXY(MessageX, MessageLine1, "The equation in position #" + std::to_string(position) + " is:");
-  OutTextXY(MessageX, MessageLine3, "Please press any key to continue.");
-  ReadAnyKey();
-  ClearMessageArea();
+  OutTextXY(MessageX, MessageLine3, PleaseAnyKeyPrompt);
+  AcknowledgeMessage();
 }
 
 void DeleteEquation() {
@@ -127,25 +125,25 @@ void PurgeBuffer() {
     SetColor(LightBlue);
     OutTextXY(325, MessageLine2, "N");
     SetColor(LightGray);
-    OutTextXY(MessageX, MessageLine3, "Please press any key to continue.");
-    ReadAnyKey();
-  } else {
-    ClearBuffer();
-    EquationCount = 0;
-    ClearEquationList();
-    ClearMessageArea();
-    SetTextStyle(DefaultFont, HorizDir, 1);
-    SetColor(LightGray);
-    OutTextXY(MessageX, MessageLine1, "Should I clear the graph?");
-    if (ReadAllowedKey(kYesNoKeys) == 'Y') {
-      ClearGraph();
-    } else {
-      SetColor(LightBlue);
-      OutTextXY(253, MessageLine1, "N");
-      SetColor(LightGray);
-      OutTextXY(MessageX, MessageLine2, "Press any key to continue.");
-      ReadAnyKey();
-    }
+    OutTextXY(MessageX, MessageLine3, PleaseAnyKeyPrompt);
+    AcknowledgeMessage();
+    return;
   }
+  ClearBuffer();
+  EquationCount = 0;
+  ClearEquationList();
   ClearMessageArea();
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(LightGray);
+  OutTextXY(MessageX, MessageLine1, "Should I clear the graph?");
+  if (ReadAllowedKey(kYesNoKeys) == 'Y') {
+    ClearGraph();
+    ClearMessageArea();
+    return;
+  }
+  SetColor(LightBlue);
+  OutTextXY(253, MessageLine1, "N");
+  SetColor(LightGray);
+  OutTextXY(MessageX, MessageLine2, AnyKeyPrompt);
+  AcknowledgeMessage();
 }

@@ -1,4 +1,0 @@
-// The help screens.
-#pragma once
-
-void ShowHelp();  // H
