@@ -1,15 +1,11 @@
-// The window backend as the console service sees it (window.h): each call goes to the window
-// module, which is loaded with dlopen at the first WindowOpen. Headless runs and the tools
-// (--eval, --print-config, --help, --version) therefore never load SDL, X11 or sound libraries.
+// The desktop's way of taking the window backend: the SDL module, loaded with dlopen at the
+// first WindowOpen (window_host.cpp passes the calls on).
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string>
 
-#include "platform/internal.h"
-#include "platform/session.h"
-#include "platform/window.h"
 #include "platform/window_module.h"
 
 #ifndef VEXAPLOT_MODULE_DIR
@@ -19,13 +15,6 @@
 namespace {
 
 constexpr const char* Hint = "; use --headless for scripts";  // ends every reason given here
-const WindowBackend* gBackend = nullptr;  // the loaded module's functions; null until loaded
-
-// The program's end of the link; the close request never returns.
-void HostCloseRequested() { WindowCloseRequested(); }
-
-const WindowHost kHost = {WindowModuleVersion, gFrame, &gGraphics.bkColour, PushKey, WriteScreenshot, HostCloseRequested,
-                          PointerReadout, CopySourceText};
 
 // The folder of the running program, from /proc/self/exe; empty if it cannot be read.
 std::string ProgramFolder() {
@@ -37,14 +26,15 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }
 
-// Loads the module once: the installed location first, then beside the program. On failure
-// error names where it was looked for and why it could not be loaded, with the hint for scripts.
-bool LoadBackend(std::string& error) {
-  if (gBackend != nullptr) return true;
+}  // namespace
+
+// Loads the module: the installed location first, then beside the program. On failure error
+// names where it was looked for and why it could not be loaded, with the hint for scripts.
+const WindowBackend* TakeWindowBackend(const WindowHost* host, std::string& error) {
   std::string folder = ProgramFolder();
   if (folder.empty()) {
     error = std::string("cannot find the window module (the program's own path is unknown)") + Hint;
-    return false;
+    return nullptr;
   }
   const std::string candidates[] = {folder + VEXAPLOT_MODULE_DIR + "/" + WindowModuleFile,
                                     folder + WindowModuleFile};
@@ -57,45 +47,19 @@ bool LoadBackend(std::string& error) {
     if (module == nullptr) {
       const char* why = ::dlerror();
       error = "cannot load the window module " + path + " (" + (why != nullptr ? why : "unknown reason") + ")" + Hint;
-      return false;
+      return nullptr;
     }
     auto entry = reinterpret_cast<WindowModuleEntryFunction>(::dlsym(module, WindowModuleEntry));
-    gBackend = entry != nullptr ? entry(&kHost) : nullptr;
-    if (gBackend == nullptr) {
+    const WindowBackend* backend = entry != nullptr ? entry(host) : nullptr;
+    if (backend == nullptr) {
       error = "the window module " + path + " is not this program's" + Hint;
       ::dlclose(module);
-      return false;
+      return nullptr;
     }
     // The module stays loaded until the process ends.
-    return true;
+    return backend;
   }
   error = "the window module " + std::string(WindowModuleFile) + " is missing (looked in " + candidates[0] +
           " and " + folder + ")" + Hint;
-  return false;
-}
-
-}  // namespace
-
-bool WindowOpen(int scale, bool fullscreen, std::string& error) {
-  return LoadBackend(error) && gBackend->open(scale, fullscreen, error);
-}
-
-void WindowShutdown() {
-  if (gBackend != nullptr) gBackend->shutdown();
-}
-
-void WindowPresent() {
-  if (gBackend != nullptr) gBackend->present();
-}
-
-void WindowPump(int timeoutMs) {
-  if (gBackend != nullptr) gBackend->pump(timeoutMs);
-}
-
-void WindowSound(int hz) {
-  if (gBackend != nullptr) gBackend->sound(hz);
-}
-
-void WindowNoSound() {
-  if (gBackend != nullptr) gBackend->noSound();
+  return nullptr;
 }
