@@ -76,3 +76,6 @@ std::string NumberText(const Real48& value, bool withPi);
 // stops growing at the token that brings it to limit characters and is cut to limit.
 std::string EntryText(const EquationSlot& slot, size_t limit = EntryTextCapacity);
 void DrawEquationList();
+// The stored equations in words, as the equations panel lists them but never cut: "Stored
+// equations: 1 Y=X^2-4, 2 Y=SIN(X)" or "No stored equations" (code page 437).
+std::string StoredEquationsSummary();

@@ -79,6 +79,14 @@ std::string EntryText(const EquationSlot& slot, size_t limit) {
   return text;
 }
 
+std::string StoredEquationsSummary() {
+  if (EquationCount <= 0) return "No stored equations";
+  std::string summary = "Stored equations:";
+  for (int i = 1; i <= EquationCount && i <= BufferSlots; ++i)
+    summary += (i == 1 ? " " : ", ") + std::to_string(i) + " " + EntryText(BufferSlot(i));
+  return summary;
+}
+
 void DrawEquationList() {
   ClearEquationList();
   SetTextStyle(DefaultFont, HorizDir, 1);

@@ -57,6 +57,8 @@ void (*gCloseHandler)() = nullptr;  // what closing the window does
 std::string gInitErrorText;         // the reason of the last failed InitGraph
 std::string (*gPointerReadout)(int, int) = nullptr;  // the title text for the pointer, if registered
 std::string (*gCopySource)() = nullptr;              // what Ctrl+C copies, if registered
+bool (*gSpokenArea)(int, int) = nullptr;             // where drawn text is spoken, if registered
+std::string (*gScreenSummary)() = nullptr;           // the screen in words, if registered
 
 int64_t ClockMs() {
   if (gOptions.headless || kBrowser) return gVirtualClock;
@@ -122,12 +124,14 @@ void ShowBkColorChange() {
 
 void PushKey(int code) { gKeyCodes.push_back(static_cast<uint8_t>(code)); }
 
-bool LoadKeyScript(std::string_view script, std::string& error) {
-  // Parsed aside first, so a refused script leaves the queue as it was.
-  std::vector<uint8_t> parsed;
-  std::deque<QueuedShot> shots;
+namespace {
+
+// Reads script into codes and the screenshots it names (positions counted from base); stops
+// at the first fault.
+KeyScriptCheck ParseKeyScript(std::string_view script, size_t base, std::vector<uint8_t>& parsed,
+                              std::deque<QueuedShot>& shots) {
+  KeyScriptCheck check;
   parsed.reserve(script.size());
-  size_t base = gKeyCodes.size();
   for (size_t i = 0; i < script.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(script[i]);
     if (c == '\r') continue;
@@ -135,15 +139,14 @@ bool LoadKeyScript(std::string_view script, std::string& error) {
     if (c != '{') { parsed.push_back(c); continue; }
     if (i + 1 < script.size() && script[i + 1] == '{') { parsed.push_back('{'); ++i; continue; }
     size_t close = script.find('}', i + 1);
-    if (close == std::string_view::npos) {
-      error = "unterminated key name in key script: " + std::string(script.substr(i));
-      return false;
-    }
+    if (close == std::string_view::npos) return {KeyScriptUnclosed, i, std::string(script.substr(i)), {}};
     std::string_view name = script.substr(i + 1, close - i - 1);
+    size_t start = i;
     i = close;
     if (name.substr(0, 5) == "SHOT=") {
-      if (name.size() == 5) { error = "key script: {SHOT=} needs a file name"; return false; }
+      if (name.size() == 5) return {KeyScriptShotUnnamed, start, std::string(name), {}};
       shots.push_back({base + parsed.size(), std::string(name.substr(5))});
+      check.shots.emplace_back(name.substr(5));
       continue;
     }
     bool found = false;
@@ -155,10 +158,29 @@ bool LoadKeyScript(std::string_view script, std::string& error) {
         break;
       }
     }
-    if (!found) {
-      error = "unknown key name in key script: {" + std::string(name) + "}";
-      return false;
-    }
+    if (!found) return {KeyScriptUnknownName, start, std::string(name), {}};
+  }
+  return check;
+}
+
+}  // namespace
+
+KeyScriptCheck CheckKeyScript(std::string_view script) {
+  std::vector<uint8_t> parsed;
+  std::deque<QueuedShot> shots;
+  return ParseKeyScript(script, 0, parsed, shots);
+}
+
+bool LoadKeyScript(std::string_view script, std::string& error) {
+  // Parsed aside first, so a refused script leaves the queue as it was.
+  std::vector<uint8_t> parsed;
+  std::deque<QueuedShot> shots;
+  KeyScriptCheck check = ParseKeyScript(script, gKeyCodes.size(), parsed, shots);
+  switch (check.fault) {
+    case KeyScriptUnclosed: error = "unterminated key name in key script: " + check.name; return false;
+    case KeyScriptShotUnnamed: error = "key script: {SHOT=} needs a file name"; return false;
+    case KeyScriptUnknownName: error = "unknown key name in key script: {" + check.name + "}"; return false;
+    case KeyScriptSound: break;
   }
   gKeyCodes.insert(gKeyCodes.end(), parsed.begin(), parsed.end());
   gShots.insert(gShots.end(), shots.begin(), shots.end());
@@ -201,6 +223,10 @@ void SetPointerReadout(std::string (*readout)(int, int)) { gPointerReadout = rea
 std::string PointerReadout(int x, int y) { return gPointerReadout != nullptr ? gPointerReadout(x, y) : std::string(); }
 void SetCopySource(std::string (*source)()) { gCopySource = source; }
 std::string CopySourceText() { return gCopySource != nullptr ? gCopySource() : std::string(); }
+void SetSpokenArea(bool (*spoken)(int, int)) { gSpokenArea = spoken; }
+bool IsSpokenArea(int x, int y) { return gSpokenArea != nullptr && gSpokenArea(x, y); }
+void SetScreenSummary(std::string (*summary)()) { gScreenSummary = summary; }
+std::string ScreenSummaryText() { return gScreenSummary != nullptr ? Cp437ToUtf8(gScreenSummary()) : std::string(); }
 
 [[noreturn]] void WindowCloseRequested() {
   if (gCloseHandler != nullptr) gCloseHandler();

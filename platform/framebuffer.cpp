@@ -6,6 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/internal.h"
 #include "platform/session.h"
+#include "platform/window.h"
 
 GraphicsState gGraphics;
 uint8_t gFrame[ScreenHeight][ScreenWidth];
@@ -176,9 +177,15 @@ void Bar3D(int x1, int y1, int x2, int y2, int, bool) {
 void OutTextXY(int x, int y, std::string_view text) {
   static constexpr const char* kFontNames[] = {"default", "triplex", "default", "sansserif"};
   const char* fontName = (gGraphics.font >= 0 && gGraphics.font <= 3) ? kFontNames[gGraphics.font] : "default";
-  if (Tracing()) TraceEvent("text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(gGraphics.colour) + " " +
-             fontName + " " + (gGraphics.direction == VertDir ? "v" : "h") + " " + std::to_string(gGraphics.charSize) +
-             " " + Cp437ToUtf8(text));
+  bool spoken = WindowSpeaks() && IsSpokenArea(x, y);
+  if (Tracing() || spoken) {
+    std::string shown = Cp437ToUtf8(text);
+    if (Tracing())
+      TraceEvent("text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(gGraphics.colour) + " " +
+                 fontName + " " + (gGraphics.direction == VertDir ? "v" : "h") + " " + std::to_string(gGraphics.charSize) +
+                 " " + shown);
+    if (spoken) WindowSpeak(shown);
+  }
   RenderText(x, y, text);
 }
 

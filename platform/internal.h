@@ -37,9 +37,5 @@ char32_t Cp437ToUnicode(unsigned char code);
 // A new background colour shows at once: in a window, the screen is presented now.
 void ShowBkColorChange();
 
-// Characters a paste types at most: the longest field holds 46, and each character past a
-// field's end beeps for 200 ms, so a huge clipboard must not keep the program beeping.
-inline constexpr int PasteLimit = 64;
-
 // Keys waiting to be returned by ReadKey, in the order typed.
 void PushKey(int code);

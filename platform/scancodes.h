@@ -30,3 +30,6 @@ inline constexpr NamedKey kNamedKeys[] = {
     {"F3", 0, ScanF3},       {"F4", 0, ScanF4},        {"F5", 0, ScanF5},     {"F6", 0, ScanF6},
     {"F7", 0, ScanF7},       {"F8", 0, ScanF8},        {"F9", 0, ScanF9},     {"F10", 0, ScanF10},
 };
+// Characters a paste types at most: the longest field holds 46, and each character past a
+// field's end beeps for 200 ms, so a huge clipboard must not keep the program beeping.
+inline constexpr int PasteLimit = 64;

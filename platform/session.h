@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SessionOptions {
   bool headless = false;      // no window, no sound, virtual clock
@@ -22,6 +23,16 @@ void PrepareProcess();
 // Parses a key script and appends its keys to the input queue.
 // Returns false and a message naming the fault for an unknown {NAME}.
 bool LoadKeyScript(std::string_view script, std::string& error);
+
+// What is wrong with a key script, if anything: the fault and the offset of its "{".
+enum KeyScriptFault : uint8_t { KeyScriptSound, KeyScriptUnclosed, KeyScriptUnknownName, KeyScriptShotUnnamed };
+struct KeyScriptCheck {
+  KeyScriptFault fault = KeyScriptSound;
+  size_t offset = 0;        // where the faulty {NAME} starts
+  std::string name;         // the unknown name, or the text from an unclosed "{" on
+  std::vector<std::string> shots;  // the {SHOT=...} file names of a sound script, in order
+};
+KeyScriptCheck CheckKeyScript(std::string_view script);
 
 // Opens the trace and sets the clock; call once, before graphics is brought up. A trace that
 // cannot be opened is reported on standard error, and the run goes on without it.
@@ -46,6 +57,14 @@ bool WriteScreenshot(const std::string& path, std::string& error);
 inline constexpr int MaxScreenshotNumber = 99999;
 bool WriteNumberedScreenshot(int& number, std::string& name, std::string& error);
 std::string NumberedScreenshotName(int number);
+// A rectangle of the screen, in pixels.
+struct ScreenArea {
+  int left, top, width, height;
+};
+// Writes area of the screen as shown as a PNG whose longer side is at most longest pixels (1 or
+// more): a larger area is scaled down nearest-neighbour, each pixel taking the screen pixel under
+// its centre. Gives false with a message naming the file and the reason.
+bool WriteScreenArea(const std::string& path, const ScreenArea& area, int longest, std::string& error);
 
 // Window conveniences that need the program's own knowledge; the layers above register them.
 // The text a backend shows for the pointer over screen pixel (x, y): the coordinate readout over
@@ -55,3 +74,9 @@ std::string PointerReadout(int x, int y);
 // The text Ctrl+C copies: the equation line being edited, or the last equation entered.
 void SetCopySource(std::string (*source)());
 std::string CopySourceText();
+// Where drawn text is also spoken to a screen reader (the message area, the input line).
+void SetSpokenArea(bool (*spoken)(int x, int y));
+bool IsSpokenArea(int x, int y);
+// The screen in words, for a screen reader: the stored equations (UTF-8).
+void SetScreenSummary(std::string (*summary)());
+std::string ScreenSummaryText();

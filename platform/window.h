@@ -1,8 +1,10 @@
-// The window backend: used by the console service when the run is not headless. On the desktop
-// these calls go through window_loader.cpp to the SDL module; the web build implements them directly.
+// The window backend: used by the console service when the run is not headless. The calls go
+// through window_host.cpp to the backend's table (window_module.h), the SDL module's on the
+// desktop, the linked-in browser backend's in the web build.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 bool WindowOpen(int scale, bool fullscreen, std::string& error);  // false with the reason
 void WindowShutdown();
@@ -14,6 +16,10 @@ void WindowPresent();
 void WindowPump(int timeoutMs);
 void WindowSound(int hz);
 void WindowNoSound();
+// Whether the backend takes spoken text, and a text of the message area or the input line as it
+// is drawn (UTF-8), for a screen reader.
+bool WindowSpeaks();
+void WindowSpeak(std::string_view text);
 
 // Called by the backend when the user closes the window: runs the close handler, ends the run.
 [[noreturn]] void WindowCloseRequested();

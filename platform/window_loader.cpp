@@ -1,6 +1,5 @@
-// The window backend as the console service sees it (window.h): each call goes to the window
-// module, which is loaded with dlopen at the first WindowOpen. Headless runs and the tools
-// (--eval, --print-config, --help, --version) therefore never load SDL, X11 or sound libraries.
+// The desktop's way of taking the window backend: the SDL module, loaded with dlopen at the
+// first WindowOpen (window_host.cpp passes the calls on), and only from where it belongs.
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -13,9 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/internal.h"
-#include "platform/session.h"
-#include "platform/window.h"
 #include "platform/window_module.h"
 
 #ifndef VEXAPLOT_MODULE_DIR
@@ -23,14 +19,6 @@
 #endif
 
 namespace {
-
-const WindowBackend* gBackend = nullptr;  // the loaded module's functions; null until loaded
-
-// The program's end of the link; the close request never returns.
-void HostCloseRequested() { WindowCloseRequested(); }
-
-const WindowHost kHost = {WindowModuleVersion, gFrame, &gGraphics.bkColour, PushKey, WriteNumberedScreenshot, HostCloseRequested,
-                          PointerReadout, CopySourceText};
 
 // The folder of the running program, from /proc/self/exe; empty if it cannot be read.
 std::string ProgramFolder() {
@@ -103,15 +91,16 @@ std::string RefusalReason(const std::string& folder, const std::string& path) {
 // The folder a candidate's path names, with its final "/" removed.
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-// Loads the module once: from beside the program, else from the installed folder relative to
-// it, nowhere else; a module found is checked first and refused when it cannot be trusted or is
+}  // namespace
+
+// Loads the module: from beside the program, else from the installed folder relative to it,
+// nowhere else; a module found is checked first and refused when it cannot be trusted or is
 // damaged. On failure error names the path and why, with the hint for scripts.
-bool LoadBackend(std::string& error) {
-  if (gBackend != nullptr) return true;
+const WindowBackend* TakeWindowBackend(const WindowHost* host, std::string& error) {
   std::string folder = ProgramFolder();
   if (folder.empty()) {
     error = std::string("cannot find the window module (the program's own path is unknown)") + HeadlessHint;
-    return false;
+    return nullptr;
   }
   const std::string candidates[] = {folder + WindowModuleFile,
                                     folder + VEXAPLOT_MODULE_DIR + "/" + WindowModuleFile};
@@ -121,7 +110,7 @@ bool LoadBackend(std::string& error) {
     std::string refusal = RefusalReason(FolderOf(path), path);
     if (!refusal.empty()) {
       error = "cannot load the window module " + path + " (" + refusal + ")" + HeadlessHint;
-      return false;
+      return nullptr;
     }
     // Bound lazily: of the thousands of functions SDL and the 50-odd libraries it brings export,
     // a window calls a few hundred; resolving all of them first cost a few milliseconds of start.
@@ -129,46 +118,21 @@ bool LoadBackend(std::string& error) {
     void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
       const char* why = ::dlerror();
-      error = "cannot load the window module " + path + " (" + (why != nullptr ? why : "unknown reason") + ")" + HeadlessHint;
-      return false;
+      error = "cannot load the window module " + path + " (" + (why != nullptr ? why : "unknown reason") + ")" +
+              HeadlessHint;
+      return nullptr;
     }
     auto entry = reinterpret_cast<WindowModuleEntryFunction>(::dlsym(module, WindowModuleEntry));
-    gBackend = entry != nullptr ? entry(&kHost) : nullptr;
-    if (gBackend == nullptr) {
+    const WindowBackend* backend = entry != nullptr ? entry(host) : nullptr;
+    if (backend == nullptr) {
       error = "the window module " + path + " is not this program's" + HeadlessHint;
       ::dlclose(module);
-      return false;
+      return nullptr;
     }
     // The module stays loaded until the process ends.
-    return true;
+    return backend;
   }
   error = "the window module " + std::string(WindowModuleFile) + " is missing (looked in " + folder + " and " +
           FolderOf(candidates[1]) + ")" + HeadlessHint;
-  return false;
-}
-
-}  // namespace
-
-bool WindowOpen(int scale, bool fullscreen, std::string& error) {
-  return LoadBackend(error) && gBackend->open(scale, fullscreen, error);
-}
-
-void WindowShutdown() {
-  if (gBackend != nullptr) gBackend->shutdown();
-}
-
-void WindowPresent() {
-  if (gBackend != nullptr) gBackend->present();
-}
-
-void WindowPump(int timeoutMs) {
-  if (gBackend != nullptr) gBackend->pump(timeoutMs);
-}
-
-void WindowSound(int hz) {
-  if (gBackend != nullptr) gBackend->sound(hz);
-}
-
-void WindowNoSound() {
-  if (gBackend != nullptr) gBackend->noSound();
+  return nullptr;
 }

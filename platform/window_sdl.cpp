@@ -61,7 +61,7 @@ int gPointerX = 0, gPointerY = 0;    // where, in screen pixels (outside 0..639 
 int gComposeFile = -1;               // the reduced Compose table in memory, kept open for Xlib
 
 // The colour a pixel shows: colour number 0 as the background colour.
-uint32_t ShownColour(uint8_t colour) { return kPalette[colour == 0 ? *gHost->bkColour : (colour & 15)]; }
+uint32_t ShownColour(uint8_t colour) { return ShownRgb(colour, *gHost->bkColour); }
 
 // The user closed the window: the program ends the run.
 [[noreturn]] void CloseRequested() {
@@ -729,7 +729,8 @@ void NoSound() {
   SDL_PauseAudioDevice(gAudio, 1);
 }
 
-const WindowBackend kBackend = {Open, Shutdown, Present, Pump, Sound, NoSound};
+// Neither spoken text nor a screenshot writer of its own: the program writes PNG files itself.
+const WindowBackend kBackend = {Open, Shutdown, Present, Pump, Sound, NoSound, nullptr, nullptr};
 
 }  // namespace
 

@@ -1,5 +1,9 @@
 // The browser backend: the framebuffer on a <canvas>, the keyboard, the beep through Web Audio,
-// configuration files in the browser's storage. Blocking waits suspend through Asyncify.
+// screenshots encoded by the canvas. It is taken as the SDL module is (window_module.h), through
+// the host table alone. Blocking waits suspend through Asyncify, and while the program is
+// suspended the page never calls into it: keys, pastes and the page's controls wait in the
+// page's input list, which the program takes at its next key wait. A key wait sleeps until
+// something is put there; a Delay sleeps for its time. Nothing polls.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -9,31 +13,35 @@
 #include <string_view>
 
 #include "platform/graphics.h"
-#include "platform/internal.h"
 #include "platform/palette.h"
 #include "platform/scancodes.h"
 #include "platform/session.h"
-#include "platform/window.h"
+#include "platform/window_module.h"
 
 namespace {
 
 inline constexpr const char* CanvasTarget = "#screen";  // the page's canvas
-inline constexpr int KeyPollMs = 10;    // how often a key wait looks for typed keys
-inline constexpr int LongestSleepMs = 50;  // a Delay sleeps in steps of at most this, so keys stay live
+inline constexpr int InputBatch = 64;      // input items taken from the page at a time
 
+// What the page's input list holds, three numbers an item: the kind, then the codes.
+enum InputKind : int { InputKey = 0, InputPasted = 1 };
+
+const WindowHost* gHost = nullptr;  // the program's side, given when the backend is taken
 uint32_t gRgba[ScreenHeight][ScreenWidth];  // the screen as the canvas takes it (bytes R, G, B, A)
 uint8_t gShown[ScreenHeight][ScreenWidth];  // the framebuffer as last put on the canvas
 int gShownBkColour = -1;    // the background colour of the last put; -1 forces one
-bool gOpen = false;         // WindowOpen has run and WindowShutdown has not
+bool gOpen = false;         // Open has run and Shutdown has not
 bool gInitialised = false;  // the page's listeners are installed (once)
-int gKeysPushed = 0;        // keys given to the input queue so far
 double gDelayTarget = 0;    // where the running Delays should end, in page milliseconds
 int gPointerX = -1;         // screen pixel under the mouse pointer, -1 when outside the canvas
 int gPointerY = -1;
 std::string gShownReadout;  // what the status line shows for the pointer
+std::string gShownCopy;     // what the page last had for Ctrl+C
+std::string gShownSummary;  // the canvas's accessible name as last set
 
 // The page's side of the backend. Module.vx holds its state; the page (index.html) reads it.
-EM_JS(void, WebInit, (int pasteLimit), {
+// keyTable names the browser's keys that have codes: "key first second" entries, ";" between.
+EM_JS(void, WebInit, (int pasteLimit, const char* keyTable), {
   var vx = Module.vx = Module.vx || {};
   vx.canvas = document.getElementById('screen');
   vx.context = vx.canvas.getContext('2d', {alpha: false});
@@ -41,6 +49,25 @@ EM_JS(void, WebInit, (int pasteLimit), {
   vx.tonesPlayed = vx.tonesPlayed || 0;
   vx.copyText = String();
   vx.shots = 0;
+  vx.input = [];
+  vx.wake = null;
+  vx.open = false;
+  vx.keys = {};
+  UTF8ToString(keyTable).split(';').forEach(function(entry) {
+    var parts = entry.split(' ');
+    vx.keys[parts[0]] = [Number(parts[1]), Number(parts[2])];
+  });
+  // Everything that reaches the program goes through here and waits to be taken; a sleeping
+  // key wait is woken.
+  vx.queue = function(kind, first, second) {
+    vx.input.push(kind, first, second);
+    if (Module.vxQueued) Module.vxQueued();
+    if (vx.wake) {
+      var wake = vx.wake;
+      vx.wake = null;
+      wake();
+    }
+  };
   // Web Audio may only start after a user gesture; the first click or key opens it.
   var unlock = function() {
     if (!vx.audio && (window.AudioContext || window.webkitAudioContext)) {
@@ -50,6 +77,51 @@ EM_JS(void, WebInit, (int pasteLimit), {
   };
   document.addEventListener('keydown', unlock, true);
   document.addEventListener('mousedown', unlock, true);
+  // F12: the canvas as a numbered PNG download.
+  vx.screenshot = function() {
+    vx.shots++;
+    var name = 'vexaplot-' + String(vx.shots).padStart(3, '0') + '.png';
+    vx.canvas.toBlob(function(blob) {
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(function() { URL.revokeObjectURL(link.href); }, 1000);
+    });
+    if (Module.vxNote) Module.vxNote('screenshot downloaded as ' + name);
+  };
+  // A key press on the canvas (or one the page's own keys dispatch there) as input codes. Its
+  // browser action is suppressed; Ctrl+C, Ctrl+V and Shift+Insert go on to the browser's copy
+  // and paste. Only the printable ASCII characters have a key code; other text is not typeable.
+  vx.canvas.addEventListener('keydown', function(event) {
+    if (!vx.open) return;
+    var key = event.key || String();
+    var ctrl = event.ctrlKey, alt = event.altKey;
+    if (key === 'F12') {
+      event.preventDefault();
+      if (!event.repeat) vx.screenshot();
+      return;
+    }
+    if (key === 'Insert' && event.shiftKey && !ctrl) return;
+    var named = Object.prototype.hasOwnProperty.call(vx.keys, key) ? vx.keys[key] : null;
+    if (named) {
+      event.preventDefault();
+      vx.queue(0, named[0], named[1]);
+      return;
+    }
+    if (key.length !== 1 || event.metaKey) return;
+    var code = key.charCodeAt(0);
+    if (ctrl && !alt) {
+      var letter = key.toUpperCase().charCodeAt(0);
+      if (letter < 65 || letter > 90 || letter === 86 || letter === 67) return;
+      event.preventDefault();
+      vx.queue(0, letter - 64, -1);
+      return;
+    }
+    if (code < 32 || code > 126) return;
+    event.preventDefault();
+    vx.queue(0, code, -1);
+  });
   // Ctrl+C is left to the browser, which asks for the text here.
   vx.canvas.addEventListener('copy', function(event) {
     event.clipboardData.setData('text/plain', vx.copyText);
@@ -59,11 +131,65 @@ EM_JS(void, WebInit, (int pasteLimit), {
   vx.canvas.addEventListener('paste', function(event) {
     var text = (event.clipboardData || window.clipboardData).getData('text');
     event.preventDefault();
-    var end = 0;
-    while (end < text.length && end < pasteLimit && text.charCodeAt(end) !== 10 && text.charCodeAt(end) !== 13) end++;
-    Module.ccall('WebPaste', null, ['string'], [text.slice(0, end)]);
+    if (!vx.open) return;
+    for (var i = 0; i < text.length && i < pasteLimit; i++) {
+      var code = text.charCodeAt(i);
+      if (code === 10 || code === 13) break;
+      vx.queue(1, code, -1);
+    }
   });
   vx.canvas.focus();
+});
+
+EM_JS(void, WebSetOpen, (int open), { Module.vx.open = open !== 0; });
+
+// Copies up to capacity items of the page's input list into items (three ints each); gives
+// how many were taken.
+EM_JS(int, WebTakeInput, (int* items, int capacity), {
+  var vx = Module.vx;
+  var count = Math.min(capacity, vx.input.length / 3);
+  for (var i = 0; i < count * 3; i++) HEAP32[(items >> 2) + i] = vx.input[i];
+  vx.input.splice(0, count * 3);
+  return count;
+});
+
+// Sleeps until the page's input list has something. While asleep, the page's own work (the
+// storage, the controls) runs as the page's, not the program's (Module.vx.running). The program
+// is resumed from a timer of its own, never from inside a handler of the page, and its end
+// (exit throws ExitStatus out of the resumed run) is the run's end, not a fault.
+EM_JS(void, WebSleepUntilInput, (), {
+  var vx = Module.vx;
+  Asyncify.handleSleep(function(wakeUp) {
+    vx.running = false;
+    var resume = function() {
+      setTimeout(function() {
+        vx.running = true;
+        try {
+          wakeUp();
+        } catch (e) {
+          if (!(e instanceof ExitStatus)) throw e;
+        }
+      }, 0);
+    };
+    if (vx.input.length) resume();
+    else vx.wake = resume;
+  });
+});
+
+// Sleeps for ms milliseconds; what is typed meanwhile waits in the input list.
+EM_JS(void, WebSleep, (double ms), {
+  var vx = Module.vx;
+  Asyncify.handleSleep(function(wakeUp) {
+    vx.running = false;
+    setTimeout(function() {
+      vx.running = true;
+      try {
+        wakeUp();
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    }, ms);
+  });
 });
 
 // Puts the converted screen (640 x 480 RGBA at pixels) on the canvas.
@@ -92,22 +218,8 @@ EM_JS(int, WebWritePng, (const void* pixels, int width, int height, const char* 
   }
 });
 
-// F12: the canvas as a numbered PNG download.
-EM_JS(void, WebDownloadScreenshot, (), {
-  var vx = Module.vx;
-  vx.shots++;
-  var name = 'vexaplot-' + String(vx.shots).padStart(3, '0') + '.png';
-  vx.canvas.toBlob(function(blob) {
-    var link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    link.click();
-    setTimeout(function() { URL.revokeObjectURL(link.href); }, 1000);
-  });
-  if (Module.vxNote) Module.vxNote('screenshot downloaded as ' + name);
-});
-
-// The program waits for a key: the page may dump the screen for a test and save changed storage.
+// The program waits for a key: the page may end a link's replay, dump the screen for a test and
+// save changed storage.
 EM_JS(void, WebWaitingForKey, (), {
   if (Module.vxWaiting) Module.vxWaiting();
 });
@@ -123,6 +235,14 @@ EM_JS(void, WebSetCopyText, (const char* text), { Module.vx.copyText = UTF8ToStr
 
 EM_JS(void, WebSetReadout, (const char* text), {
   if (Module.vxReadout) Module.vxReadout(UTF8ToString(text));
+});
+
+EM_JS(void, WebSpeak, (const char* text, int length), {
+  if (Module.vxSpeak) Module.vxSpeak(UTF8ToString(text, length));
+});
+
+EM_JS(void, WebSetSummary, (const char* text), {
+  Module.vx.canvas.setAttribute('aria-label', 'VEXAPLOT screen. ' + UTF8ToString(text));
 });
 
 EM_JS(void, WebTone, (int hz), {
@@ -150,7 +270,7 @@ EM_JS(void, WebTone, (int hz), {
 void ConvertFrame() {
   for (int y = 0; y < ScreenHeight; ++y) {
     for (int x = 0; x < ScreenWidth; ++x) {
-      uint32_t rgb = ShownRgb(gFrame[y][x]);
+      uint32_t rgb = ShownRgb(gHost->frame[y][x], *gHost->bkColour);
       // Little-endian memory: the bytes R, G, B, A in that order.
       gRgba[y][x] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
     }
@@ -170,9 +290,8 @@ std::string ScriptForKey(int first, int second) {
 }
 
 void PushTyped(int first, int second) {
-  PushKey(first);
-  if (second >= 0) PushKey(second);
-  ++gKeysPushed;
+  gHost->pushKey(first);
+  if (second >= 0) gHost->pushKey(second);
   WebKeyTaken(ScriptForKey(first, second).c_str());
 }
 
@@ -201,53 +320,52 @@ inline constexpr DomKey kDomKeys[] = {
     {"Enter", KeyEnter}, {"Backspace", KeyBackspace}, {"Tab", KeyTab}, {"Escape", KeyEscape},
 };
 
-// Turns a key press on the canvas into input codes. True means the browser's own action for
-// the key is suppressed; Ctrl+C, Ctrl+V and Shift+Insert go on to the browser's copy and paste.
-EM_BOOL HandleKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-  std::string_view key = event->key;
-  bool ctrl = event->ctrlKey != 0, alt = event->altKey != 0, meta = event->metaKey != 0;
-  if (key == "F12") {
-    if (event->repeat == 0) WebDownloadScreenshot();
-    return EM_TRUE;
-  }
-  if (key == "Insert" && event->shiftKey != 0 && !ctrl) return EM_FALSE;
-  for (const DomKey& entry : kDomKeys) {
-    if (key == entry.key) {
-      PushTyped(entry.code, -1);
-      return EM_TRUE;
+// The two tables as the page's key handler takes them.
+std::string DomKeyTable() {
+  std::string table;
+  for (const DomKey& entry : kDomKeys) table += std::string(entry.key) + " " + std::to_string(entry.code) + " -1;";
+  for (const DomScanKey& entry : kDomScanKeys) table += std::string(entry.key) + " 0 " + std::to_string(entry.scanCode) + ";";
+  table.pop_back();
+  return table;
+}
+
+// Gives the queue what the page gathered; false when it held no key (a paste of nothing typeable).
+bool TakeInput() {
+  bool any = false;
+  int items[InputBatch * 3];
+  for (int count; (count = WebTakeInput(items, InputBatch)) > 0;) {
+    for (int i = 0; i < count; ++i) {
+      int kind = items[3 * i], first = items[3 * i + 1], second = items[3 * i + 2];
+      // What no key types is skipped, as in the window; the field beeps at the refused rest.
+      if (kind == InputPasted && (first > 255 || !IsPastedCharacter(static_cast<unsigned char>(first)))) continue;
+      PushTyped(first, second);
+      any = true;
     }
   }
-  for (const DomScanKey& entry : kDomScanKeys) {
-    if (key == entry.key) {
-      PushTyped(0, entry.scanCode);
-      return EM_TRUE;
-    }
-  }
-  if (key.size() != 1 || meta) return EM_FALSE;
-  unsigned char c = static_cast<unsigned char>(key[0]);
-  if (ctrl && !alt) {
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-    if (c < 'A' || c > 'Z') return EM_FALSE;
-    if (c == 'V') return EM_FALSE;
-    if (c == 'C') {
-      WebSetCopyText(CopySourceText().c_str());
-      return EM_FALSE;
-    }
-    PushTyped(c - 'A' + 1, -1);
-    return EM_TRUE;
-  }
-  // Only the printable ASCII characters have a key code; other text is not typeable.
-  if (c < 32 || c > 126) return EM_FALSE;
-  PushTyped(c, -1);
-  return EM_TRUE;
+  return any;
 }
 
 // Shows the readout for the pointer's pixel, when it changed.
 void ShowReadout() {
-  std::string text = gPointerX >= 0 ? PointerReadout(gPointerX, gPointerY) : std::string();
+  std::string text = gPointerX >= 0 ? gHost->pointerReadout(gPointerX, gPointerY) : std::string();
   if (text == gShownReadout) return;
   gShownReadout = text;
   WebSetReadout(text.c_str());
+}
+
+// Gives the page what it shows for the program while the program sleeps: the text Ctrl+C copies
+// and the canvas's accessible name.
+void ShowYieldState(bool withSummary) {
+  std::string copy = gHost->copySource();
+  if (copy != gShownCopy) {
+    gShownCopy = copy;
+    WebSetCopyText(copy.c_str());
+  }
+  if (!withSummary) return;
+  std::string summary = gHost->screenSummary();
+  if (summary.empty() || summary == gShownSummary) return;
+  gShownSummary = summary;
+  WebSetSummary(summary.c_str());
 }
 
 EM_BOOL HandleMouse(int type, const EmscriptenMouseEvent* event, void*) {
@@ -264,33 +382,18 @@ EM_BOOL HandleMouse(int type, const EmscriptenMouseEvent* event, void*) {
   return EM_FALSE;
 }
 
-// Sleeps until the page's clock reaches target, in steps, or not at all when dumping for tests.
+// Sleeps until the page's clock reaches target, or not at all when dumping for tests.
 void SleepUntil(double target) {
   if (WebFastDelays() != 0) return;
-  for (;;) {
-    double left = target - emscripten_get_now();
-    if (left < 1) return;
-    emscripten_sleep(static_cast<unsigned>(left < LongestSleepMs ? left : LongestSleepMs));
-  }
+  double left = target - emscripten_get_now();
+  if (left >= 1) WebSleep(left);
 }
 
-}  // namespace
-
-// The clipboard's text, typed: each character as a key, up to the first line break.
-extern "C" EMSCRIPTEN_KEEPALIVE void WebPaste(const char* text) {
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c == '\n' || *c == '\r') break;
-    unsigned char code = static_cast<unsigned char>(*c);
-    // What no key types is skipped, as in the window; the field beeps at the refused rest.
-    if (IsPastedCharacter(code)) PushTyped(code, -1);
-  }
-}
-
-bool WindowOpen(int, bool, std::string&) {
+bool Open(int, bool, std::string&) {
   if (!gOpen) {
-    if (!gInitialised) WebInit(PasteLimit);
+    if (!gInitialised) WebInit(PasteLimit, DomKeyTable().c_str());
     gInitialised = true;
-    emscripten_set_keydown_callback(CanvasTarget, nullptr, EM_FALSE, HandleKeyDown);
+    WebSetOpen(1);
     emscripten_set_mousemove_callback(CanvasTarget, nullptr, EM_FALSE, HandleMouse);
     emscripten_set_mouseleave_callback(CanvasTarget, nullptr, EM_FALSE, HandleMouse);
   }
@@ -300,36 +403,41 @@ bool WindowOpen(int, bool, std::string&) {
   return true;
 }
 
-void WindowShutdown() {
+void Shutdown() {
   WebTone(0);
   // Keys pressed after the end have no program to go to.
-  emscripten_set_keydown_callback(CanvasTarget, nullptr, EM_FALSE, nullptr);
+  WebSetOpen(0);
   emscripten_set_mousemove_callback(CanvasTarget, nullptr, EM_FALSE, nullptr);
   emscripten_set_mouseleave_callback(CanvasTarget, nullptr, EM_FALSE, nullptr);
   gOpen = false;
 }
 
-void WindowPresent() {
+void Present() {
   if (!gOpen) return;
-  if (gShownBkColour == gGraphics.bkColour && std::memcmp(gShown, gFrame, sizeof gShown) == 0) return;
+  if (gShownBkColour == *gHost->bkColour && std::memcmp(gShown, gHost->frame, sizeof gShown) == 0) return;
   ConvertFrame();
   WebPutImage(gRgba, ScreenWidth, ScreenHeight);
-  std::memcpy(gShown, gFrame, sizeof gShown);
-  gShownBkColour = gGraphics.bkColour;
+  std::memcpy(gShown, gHost->frame, sizeof gShown);
+  gShownBkColour = *gHost->bkColour;
   // The window may have changed under a still pointer.
   ShowReadout();
 }
 
-void WindowPump(int timeoutMs) {
+void Pump(int timeoutMs) {
   if (timeoutMs < 0) {
+    ShowYieldState(true);
     WebWaitingForKey();
-    int before = gKeysPushed;
-    while (gKeysPushed == before) emscripten_sleep(KeyPollMs);
+    while (!TakeInput()) {
+      WebSleepUntilInput();
+      if (TakeInput()) break;
+      WebWaitingForKey();  // nothing that types came (a paste of other text): waiting again
+    }
     // A key wait is a long pause: the next Delays run from now.
     gDelayTarget = emscripten_get_now();
     return;
   }
   if (timeoutMs == 0) return;
+  ShowYieldState(false);
   // The Delays run against a target time, so presenting between them does not stretch the total.
   double now = emscripten_get_now();
   if (gDelayTarget < now - DelayCatchUpMs) gDelayTarget = now;
@@ -337,13 +445,58 @@ void WindowPump(int timeoutMs) {
   SleepUntil(gDelayTarget);
 }
 
-void WindowSound(int hz) { WebTone(hz); }
+void Sound(int hz) { WebTone(hz); }
 
-void WindowNoSound() { WebTone(0); }
+void NoSound() { WebTone(0); }
 
-bool WriteScreenshot(const std::string& path, std::string& error) {
+void Speak(std::string_view text) { WebSpeak(text.data(), static_cast<int>(text.size())); }
+
+bool WritePng(const std::string& path, std::string& error) {
   ConvertFrame();
   if (WebWritePng(gRgba, ScreenWidth, ScreenHeight, path.c_str()) != 0) return true;
   error = "cannot write screenshot " + path;
   return false;
+}
+
+const WindowBackend kBackend = {Open, Shutdown, Present, Pump, Sound, NoSound, Speak, WritePng};
+
+// The number of characters (not bytes) of UTF-8 text before offset, for a message that counts
+// as the visitor reads.
+size_t CharactersBefore(std::string_view text, size_t offset) {
+  size_t count = 0;
+  for (size_t i = 0; i < offset && i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+}  // namespace
+
+extern "C" const WindowBackend* VexaplotWindowModule(const WindowHost* host) {
+  if (host->version != WindowModuleVersion) return nullptr;
+  gHost = host;
+  return &kBackend;
+}
+
+// What is wrong with a link's key script, for the page's line above the canvas; empty when
+// nothing is. Asked before the program runs. A link's screenshots are written beside the files
+// it carries, so a {SHOT=...} with a folder in it is refused.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebKeyScriptFault(const char* script) {
+  static std::string fault;
+  KeyScriptCheck check = CheckKeyScript(script);
+  std::string at = " at character " + std::to_string(CharactersBefore(script, check.offset) + 1);
+  switch (check.fault) {
+    case KeyScriptUnclosed: fault = "\"{\"" + at + " is not closed"; break;
+    case KeyScriptUnknownName: fault = "unknown key name {" + check.name + "}" + at; break;
+    case KeyScriptShotUnnamed: fault = "{SHOT=}" + at + " names no file"; break;
+    case KeyScriptSound:
+      fault.clear();
+      for (const std::string& shot : check.shots) {
+        if (shot.find('/') != std::string::npos) {
+          fault = "{SHOT=" + shot + "} names a folder; a link's screenshots stay beside its files";
+          break;
+        }
+      }
+      break;
+  }
+  return fault.c_str();
 }

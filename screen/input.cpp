@@ -14,7 +14,7 @@ namespace {
 inline constexpr int kCharPitch = 12;      // pixels between characters of the equation line
 inline constexpr int kFileNamePitch = 8;   // pixels between characters of the file-name field
 inline constexpr int kNumberPitch = 9;     // pixels between characters of the number field
-inline constexpr int kLineRow = 385;       // where the equation line's characters stand
+inline constexpr int kLineRow = InputLineRow;  // where the equation line's characters stand
 inline constexpr int kCursorRow = 388;     // where its cursor stands
 
 constexpr std::string_view kEquationChars = "()*+-./0123456789ABCEGILNOPQRSTX^";

@@ -8,6 +8,9 @@
 
 namespace {
 
+inline constexpr int kMessageBoxTop = 420;     // the message box's frame, top and bottom
+inline constexpr int kMessageBoxBottom = 477;
+
 void ClearRectangle(int x1, int y1, int x2, int y2) {
   SetFillStyle(SolidFill, Black);
   Bar(x1, y1, x2, y2);
@@ -100,17 +103,19 @@ void DrawInputBox() {
   ThickFrame(3, 382, 625, 410);
   SetTextStyle(SansSerifFont, HorizDir, 1);
   SetColor(White);
-  OutTextXY(8, 385, "f(x)=");
+  OutTextXY(8, InputLineRow, "f(x)=");
 }
 
-void DrawMessageBox() { ThickFrame(3, 420, 625, 477); }
+void DrawMessageBox() { ThickFrame(3, kMessageBoxTop, 625, kMessageBoxBottom); }
+
+bool IsSpokenText(int, int y) { return y == InputLineRow || (y > kMessageBoxTop && y < kMessageBoxBottom); }
 
 void DrawInequalityPrompt() {
   SetTextStyle(SansSerifFont, HorizDir, 1);
   SetUserCharSize(5, 13, 1, 2);
   SetLineStyle(SolidLn, 0, NormWidth);
   SetColor(White);
-  OutTextXY(8, 385, InequalityType == 0 ? "y>f(x)=" : "y<f(x)=");
+  OutTextXY(8, InputLineRow, InequalityType == 0 ? "y>f(x)=" : "y<f(x)=");
   SetUserCharSize(1, 1, 1, 1);
   Line(14, 404, 20, 404);
 }

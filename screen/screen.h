@@ -13,6 +13,7 @@ inline constexpr int InputLineLimit = 46;   // characters of the equation line
 inline constexpr int FileNameLimit = 8;     // characters of the file-name field
 inline constexpr int NumberLimit = 5;       // characters of the number field
 inline constexpr int InputTextX = 55;       // where the equation line starts in the input box
+inline constexpr int InputLineRow = 385;    // where the equation line and its label stand
 
 // The message box's lines: messages start at MessageX on the first, second or third line.
 inline constexpr int MessageX = 10;
@@ -37,6 +38,10 @@ void ClearEquationList();
 void ClearInputText();
 void ClearMessageArea();
 void ClearPromptLabel();
+
+// Whether text drawn at (x, y) is in the message box or on the input line: what a screen reader
+// is given of the working screen (the input line's cursor below the row is not).
+bool IsSpokenText(int x, int y);
 
 // Sets DefaultFont horizontal size 1 and the colour, then draws text at (x, y).
 void DrawText(int x, int y, int colour, std::string_view text);

@@ -7,6 +7,7 @@ import tempfile
 import time
 import unittest
 import urllib.parse
+import zlib
 
 import cdp
 
@@ -33,11 +34,11 @@ def page_url(words=("NOTITLE",), keys="", seed="0", dump=True):
     return URL + "?" + "&".join(query)
 
 
-def run_desktop(words=("NOTITLE",), keys="", seed="0", directory=None):
+def run_desktop(words=("NOTITLE",), keys="", seed="0", directory=None, extra=()):
     """Runs the desktop program headless; gives its screenshot (PNG bytes) and standard output."""
     directory = directory or tempfile.mkdtemp(prefix="vexaplot-web-")
     shot = os.path.join(directory, ".shot.png")
-    run = subprocess.run([DESKTOP, *words, "--headless", "--seed", seed, "--keys", keys, "--screenshot", shot],
+    run = subprocess.run([DESKTOP, *words, "--headless", "--seed", seed, "--keys", keys, "--screenshot", shot, *extra],
                          cwd=directory, capture_output=True, timeout=60)
     assert run.returncode == 0, run.stderr
     with open(shot, "rb") as f:
@@ -118,39 +119,27 @@ class EqualPictures(BrowserCase):
         self.assertGreater(time.time() - start, 2)
         self.assertSameScreen(self.browser.canvas_png(), run_desktop((), "", "777")[0])
 
-    def test_shot_in_the_key_script_is_stored_as_png(self):
+    def test_shot_in_the_key_script_is_written_as_png_beside_the_links_files(self):
         keys = " X^2-4\n{SHOT=SHOT.PNG}SIN(X)\n"
         self.browser.open(page_url(keys=keys))
-        self.assertIn("SHOT.PNG", stored_names(self.browser))
-        stored = bytes(self.browser.evaluate("Array.from(FS.readFile('/vexaplot/SHOT.PNG'))"))
-        self.assertSameScreen(stored, run_desktop(keys=" X^2-4\n")[0])
+        self.assertNotIn("SHOT.PNG", stored_names(self.browser))
+        written = bytes(self.browser.evaluate("Array.from(FS.readFile('/link/SHOT.PNG'))"))
+        self.assertSameScreen(written, run_desktop(keys=" X^2-4\n")[0])
 
-    def test_words_and_a_bad_key_script(self):
+    def test_words(self):
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
         save = " X^2-4\nI\n2X\nG\nWORDS\n"
         run_desktop(keys=save, directory=directory)
-        self.browser.open(page_url(keys=save))
-        # LOAD: as a word of the page loads from the storage at start.
-        self.browser.open(page_url(("NOTITLE", "LOAD:WORDS"), " "))
-        self.assertSameScreen(self.browser.dump_png(),
-                              run_desktop(("NOTITLE", "LOAD:WORDS"), " ", directory=directory)[0])
+        self.browser.open(page_url())
+        send(self.browser, [("text", save)])
+        self.browser.wait_for("document.body.dataset.storage === 'saved'")
+        # LOAD: as a word of a page without keys loads from the visitor's storage at start.
+        self.browser.open(page_url(("NOTITLE", "LOAD:WORDS")))
+        self.assertSameScreen(self.browser.dump_png(), run_desktop(("NOTITLE", "LOAD:WORDS"), directory=directory)[0])
         # A word of a link is a word, never an option: "--help" is ignored as any unknown word.
         self.browser.open(page_url(("NOTITLE", "--help", "--headless"), " X^2\n"))
         self.assertEqual(self.browser.state(), "idle")
         self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=" X^2\n")[0])
-        # An unknown key name ends the run as a bad command line, with the reason on the page.
-        self.browser.open(page_url(keys="{NOPE}"))
-        self.assertEqual(self.browser.state(), "ended")
-        self.assertIn("unknown key name in key script: {NOPE}",
-                      self.browser.evaluate("document.getElementById('notice').textContent"))
-
-    def test_save_then_load_round_trip(self):
-        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
-        save, load = " X^2-4\nI\n1X\nG\nTRIP\n", " L\nTRIP\n"
-        run_desktop(keys=save, directory=directory)
-        self.browser.open(page_url(keys=save))
-        self.browser.open(page_url(keys=load))
-        self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=load, directory=directory)[0])
 
 
 def grant_clipboard(browser):
@@ -182,9 +171,9 @@ class RealKeys(BrowserCase):
              " X^22{BS}\n"),
             ("cursor keys in the help", [("text", " H\n"), ("key", "ArrowDown"), ("key", "ArrowUp")],
              " H\n{DOWN}{UP}"),
-            ("F1, Escape, Tab, Home, End, Delete",
-             [("text", " X"), ("key", "F1"), ("key", "Escape"), ("key", "Tab"), ("key", "Home"), ("key", "End"),
-              ("key", "Delete")], " X{F1}{ESC}{TAB}{HOME}{END}{DEL}"),
+            ("F1, Escape, Home, End, Delete",
+             [("text", " X"), ("key", "F1"), ("key", "Escape"), ("key", "Home"), ("key", "End"),
+              ("key", "Delete")], " X{F1}{ESC}{HOME}{END}{DEL}"),
             ("other Ctrl+letters are refused", [("text", " X^2"), ("ctrl", "b"), ("text", "\n")], " X^2\n"),
         ]
         for name, events, script in cases:
@@ -324,6 +313,13 @@ class Conveniences(BrowserCase):
         self.assertEqual(copied(), "X^2+1")
 
 
+def upload(browser, path):
+    """Gives the Upload control a file, as choosing it in the file dialog does."""
+    root = browser.call("DOM.getDocument")["root"]["nodeId"]
+    node = browser.call("DOM.querySelector", nodeId=root, selector="#upload")["nodeId"]
+    browser.call("DOM.setFileInputFiles", files=[path], nodeId=node)
+
+
 def stored_names(browser):
     return browser.evaluate("Array.from(document.getElementById('files').options).map(o => o.value)")
 
@@ -333,9 +329,7 @@ class Storage(BrowserCase):
         self.browser.wait_for("document.body.dataset.storage === 'saved'")
 
     def upload(self, path):
-        root = self.browser.call("DOM.getDocument")["root"]["nodeId"]
-        node = self.browser.call("DOM.querySelector", nodeId=root, selector="#upload")["nodeId"]
-        self.browser.call("DOM.setFileInputFiles", files=[path], nodeId=node)
+        upload(self.browser, path)
 
     def test_saved_file_is_still_there_after_a_reload_and_loads(self):
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
@@ -403,7 +397,9 @@ class Storage(BrowserCase):
         save = " X^2-1\nG\nDOWN\n"
         run_desktop(keys=save, directory=directory)
         self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
-        self.browser.open(page_url(keys=save))
+        self.browser.open(page_url())
+        send(self.browser, [("text", save)])
+        self.wait_saved()
         # The last saved file is the one offered.
         self.assertEqual(self.browser.evaluate("document.getElementById('files').value"), "DOWN.VXP")
         self.browser.evaluate("document.getElementById('download').click()")
@@ -411,6 +407,33 @@ class Storage(BrowserCase):
             want = f.read()
         got = wait_for_download(os.path.join(downloads, "DOWN.VXP"), lambda b: len(b) >= len(want))
         self.assertEqual(got, want)
+
+
+def copy_link(browser):
+    """Presses the Link control; gives the URL it put on the clipboard."""
+    grant_clipboard(browser)
+    browser.evaluate("document.getElementById('link').click()")
+    browser.wait_for("document.getElementById('status').textContent === 'VEXAPLOT   Link copied'")
+    return browser.evaluate("navigator.clipboard.readText()", await_promise=True)
+
+
+def link_parameters(link):
+    """The parameters a link carries in its fragment's packed data (deflate, then base64url)."""
+    fragment = urllib.parse.parse_qs(urllib.parse.urlsplit(link).fragment)
+    packed = fragment["z"][0]
+    data = zlib.decompress(base64.urlsafe_b64decode(packed + "=" * (-len(packed) % 4)))
+    return urllib.parse.parse_qs(data.decode(), keep_blank_values=True)
+
+
+def stored_bytes(browser, name):
+    return bytes(browser.evaluate("Array.from(FS.readFile('/vexaplot/%s'))" % name))
+
+
+def save_with_keys(browser, keys):
+    """Types keys that save a file, into the visitor's own storage, and waits until it is kept."""
+    browser.open(page_url())
+    send(browser, [("text", keys)])
+    browser.wait_for("document.body.dataset.storage === 'saved'")
 
 
 class Link(unittest.TestCase):
@@ -424,16 +447,15 @@ class Link(unittest.TestCase):
             with self.subTest(words=words):
                 sender = cdp.Browser()
                 try:
-                    grant_clipboard(sender)
                     sender.open(page_url(words, seed=None))
                     send(sender, events)
-                    sender.evaluate("document.getElementById('link').click()")
-                    sender.wait_for("document.getElementById('status').textContent === 'VEXAPLOT   Link copied'")
-                    link = sender.evaluate("navigator.clipboard.readText()", await_promise=True)
+                    link = copy_link(sender)
                     screen = sender.canvas_png()
                 finally:
                     sender.close()
-                self.assertIn("seed=", link)
+                # Everything is in the fragment, which never reaches a server.
+                self.assertEqual(urllib.parse.urlsplit(link).query, "", link)
+                self.assertIn("seed", link_parameters(link))
                 receiver = cdp.Browser()
                 try:
                     receiver.open(link + "&dump=1")
@@ -441,10 +463,192 @@ class Link(unittest.TestCase):
                 finally:
                     receiver.close()
 
+    def test_link_carries_the_files_the_session_read(self):
+        # The sender loads a stored file with L and with a LOAD: word, and an uploaded one; it
+        # saves one of its own (which the link does not carry, as the replay writes it again)
+        # and loads that too.
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        run_desktop(keys=" ABS(X)-3\nG\nUPPED\n", directory=directory)
+        sender = cdp.Browser()
+        try:
+            save_with_keys(sender, " SIN(X)*4\nI\n1X/2\nG\nTHEIRS\n X^2\nG\nOTHER\n")
+            stored = stored_bytes(sender, "THEIRS.VXP")
+            sender.open(page_url(("NOTITLE", "LOAD:OTHER")))
+            upload(sender, os.path.join(directory, "UPPED.VXP"))
+            sender.wait_for("document.getElementById('status').textContent.includes('Stored UPPED.VXP')")
+            send(sender, [("text", " L\nTHEIRS\n X^3\nG\nMINE\n L\nMINE\n L\nUPPED\n 2-X\n")])
+            link = copy_link(sender)
+            screen = sender.canvas_png()
+        finally:
+            sender.close()
+        files = dict(f.split(":", 1) for f in link_parameters(link)["file"])
+        self.assertEqual(sorted(files), ["OTHER.VXP", "THEIRS.VXP", "UPPED.VXP"])
+        carried = files["THEIRS.VXP"]
+        self.assertEqual(base64.urlsafe_b64decode(carried + "=" * (-len(carried) % 4)), stored)
+        receiver = cdp.Browser()
+        try:
+            receiver.open(link + "&dump=1")
+            self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link)
+            # The carried files stayed in the scratch storage.
+            self.assertNotIn("THEIRS.VXP", stored_names(receiver))
+        finally:
+            receiver.close()
+
+    def test_seven_equation_link_is_short(self):
+        browser = cdp.Browser()
+        try:
+            browser.open(page_url(seed=None))
+            send(browser, [("text", SEVEN)])
+            link = copy_link(browser)
+        finally:
+            browser.close()
+        print("\nseven-equation link: %d characters" % len(link))
+        self.assertLess(len(link), 300, link)
+
+
+class SafeLinks(BrowserCase):
+    """A link's keys run against a scratch storage; the visitor's files are never touched."""
+
+    def test_url_keys_never_touch_the_visitors_files(self):
+        save_with_keys(self.browser, " X^2-4\nG\nMINE\n")
+        before = stored_bytes(self.browser, "MINE.VXP")
+        cases = [
+            ("G over it", " G\nMINE\nY "),
+            ("a screenshot named as it", "{SHOT=MINE.VXP}"),
+            ("L of it", " L\nMINE\n"),
+        ]
+        for name, keys in cases:
+            with self.subTest(name):
+                self.browser.open(URL + "#" + urllib.parse.urlencode({"words": "NOTITLE", "keys": keys}))
+                self.assertEqual(self.browser.evaluate("document.body.dataset.replay"), "done")
+                # Reloaded, so that what the storage keeps is read again.
+                self.browser.open(page_url())
+                self.assertEqual(stored_bytes(self.browser, "MINE.VXP"), before)
+        # L in a link finds nothing: the screen is the desktop's without the file.
+        self.browser.open(page_url(keys=" L\nMINE\n"))
+        self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=" L\nMINE\n")[0])
+
+    def test_a_link_followed_in_the_open_page_starts_it_again(self):
+        self.browser.open(page_url())
+        self.browser.evaluate("location.hash = '#' + new URLSearchParams({words: 'NOTITLE', keys: ' X^2\\n'})")
+        self.browser.wait_for("document.body.dataset.replay === 'done'")
+        self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=" X^2\n",
+                              seed=self.browser.evaluate("document.body.dataset.seed"))[0])
+
+    def test_after_the_links_keys_the_visitors_keys_use_their_storage(self):
+        self.browser.open(page_url(keys=" X^2\n"))
+        self.browser.wait_for("document.getElementById('status').textContent"
+                              ".includes('Link replayed: your stored files were not used')", 5)
+        send(self.browser, [("text", "G\nAFTER\n")])
+        self.browser.wait_for("document.body.dataset.storage === 'saved'")
+        self.assertIn("AFTER.VXP", stored_names(self.browser))
+
+
+class BadParameters(BrowserCase):
+    def test_each_bad_value_gets_its_line_and_the_program_starts_without_it(self):
+        cases = [
+            ({"keys": "XYZ{"}, 'keys: "{" at character 4 is not closed'),
+            ({"keys": " X{NOPE}"}, "keys: unknown key name {NOPE} at character 3"),
+            ({"keys": "{SHOT=}"}, "keys: {SHOT=} at character 1 names no file"),
+            ({"keys": "{SHOT=/vexaplot/MINE.VXP}"}, "keys: {SHOT=/vexaplot/MINE.VXP} names a folder"),
+            ({"seed": "9" * 400}, "seed: 400 digits is beyond the largest seed"),
+            ({"seed": "abc"}, 'seed: "abc" is not a whole number'),
+            ({"seed": "-5"}, 'seed: "-5" is not a whole number'),
+            ({"words": "NOTITLE,/vexaplot/MINE.VXP"}, 'words: "/vexaplot/MINE.VXP" names a folder'),
+            ({"z": "not*base64"}, "link data: not base64url text"),
+            ({"z": "AAAA"}, "link data: cannot be unpacked"),
+            ({"file": "MINE.VXP"}, 'file: "MINE.VXP" is not a file name'),
+        ]
+        for where in ("?", "#"):
+            for values, line in cases:
+                with self.subTest(where=where, line=line):
+                    query = {"words": "NOTITLE", **values}
+                    self.browser.open(URL + where + urllib.parse.urlencode(query))
+                    self.assertEqual(self.browser.state(), "idle")
+                    lines = self.browser.evaluate(
+                        "Array.from(document.getElementById('problems').children).map(e => e.textContent)")
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertTrue(lines[0].startswith(line), lines)
+                    # The line stands above the canvas, and the program works.
+                    self.assertTrue(self.browser.evaluate(
+                        "document.getElementById('problems').getBoundingClientRect().bottom <= "
+                        "document.getElementById('screen').getBoundingClientRect().top"))
+                    send(self.browser, [("text", " X^2\n")])
+                    seed = self.browser.evaluate("document.body.dataset.seed")
+                    self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=" X^2\n", seed=seed)[0], line)
+
+    def test_good_values_get_no_line(self):
+        self.browser.open(page_url(keys=" X^2\n", seed=str(1 << 50)))
+        self.assertEqual(self.browser.evaluate("document.getElementById('problems').children.length"), 0)
+
+
+class NeverCalledWhileSuspended(BrowserCase):
+    def test_paste_then_quit_shows_the_closing_notice(self):
+        grant_clipboard(self.browser)
+        self.browser.open(page_url())
+        send(self.browser, [("text", " ")])
+        self.browser.evaluate("navigator.clipboard.writeText('x^2')", await_promise=True)
+        self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key="v", code="KeyV",
+                          windowsVirtualKeyCode=86, modifiers=2, commands=["paste"])
+        self.browser.call("Input.dispatchKeyEvent", type="keyUp", key="v", code="KeyV", windowsVirtualKeyCode=86,
+                          modifiers=2)
+        self.browser.events.clear()
+        send(self.browser, [("text", "\nQ\nY")])
+        self.assertEqual(self.browser.state(), "ended")
+        notice = self.browser.evaluate("document.getElementById('notice').textContent")
+        self.assertEqual(notice.strip(), run_desktop(keys=" x^2\nQ\nY")[1].strip())
+        self.browser.evaluate("1")  # collects what the page reported meanwhile
+        thrown = [e for e in self.browser.events if e.get("method") == "Runtime.exceptionThrown"]
+        self.assertEqual(thrown, [])
+
+
+def spoken_texts(browser):
+    return browser.evaluate("Array.from(document.getElementById('spoken').children).map(e => e.textContent)")
+
+
+class ScreenReader(BrowserCase):
+    def test_live_region_carries_the_message_and_input_texts_of_the_trace(self):
+        keys = " X^2-\n"
+        self.browser.open(page_url())
+        send(self.browser, [("text", keys)])
+        self.assertIn("Error #4: Dangling Operator Error", spoken_texts(self.browser))
+        self.assertEqual(self.browser.evaluate("document.getElementById('spoken').getAttribute('aria-live')"),
+                         "polite")
+        # The same texts as the trace's, in the message box and on the input line.
+        with tempfile.TemporaryDirectory() as d:
+            trace = os.path.join(d, "trace")
+            run_desktop(keys=keys, extra=("--trace", trace))
+            with open(trace, encoding="utf-8") as f:
+                texts = [line.rstrip("\n").split(" ", 7) for line in f if line.startswith("text ")]
+        expected = [t[7] for t in texts if int(t[2]) == 385 or 420 < int(t[2]) < 477]
+        self.assertEqual(spoken_texts(self.browser), expected[-20:])
+
+    def test_canvas_is_named_with_the_stored_equations(self):
+        self.browser.open(page_url(keys=" X^2-4\nSIN(X)\nI\n1X\n"))
+        self.assertEqual(self.browser.evaluate("document.getElementById('screen').getAttribute('aria-label')"),
+                         "VEXAPLOT screen. Stored equations: 1 Y=X^2-4, 2 Y=SIN(X), 3 Y\u2265X")
+
+
+class Idle(BrowserCase):
+    def task_seconds(self):
+        metrics = self.browser.call("Performance.getMetrics")["metrics"]
+        return [m["value"] for m in metrics if m["name"] == "TaskDuration"][0]
+
+    def test_waiting_for_a_key_costs_nothing(self):
+        self.browser.call("Performance.enable")
+        self.browser.open(page_url(keys=" X^2-4\n", dump=False))
+        time.sleep(0.5)
+        before = self.task_seconds()
+        time.sleep(4)
+        share = (self.task_seconds() - before) / 4
+        print("\nidle: %.4f %% of a core" % (100 * share))
+        self.assertLess(share, 0.003)
 
 class Folder(unittest.TestCase):
-    def test_static_folder_of_three_files_under_a_megabyte(self):
-        self.assertEqual(sorted(os.listdir(SITE)), ["index.html", "vexaplot.js", "vexaplot.wasm"])
+    def test_static_folder_under_a_megabyte(self):
+        self.assertEqual(sorted(os.listdir(SITE)),
+                         ["icon-256.png", "icon-48.png", "icon-64.png", "icon.svg", "index.html", "manifest.webmanifest",
+                          "sw.js", "ui.js", "vexaplot.js", "vexaplot.wasm"])
         self.assertLess(sum(os.path.getsize(os.path.join(SITE, n)) for n in os.listdir(SITE)), SiteLimit)
 
 

@@ -74,6 +74,10 @@ class Page:
 
     def open(self, url):
         """Navigates and waits until the program first waits for a key or has ended."""
+        if "#" in url:
+            # A new fragment alone would not load the page again (it reloads itself on the
+            # change, but the old page's state would answer first).
+            self.call("Page.navigate", url="about:blank")
         self.call("Page.navigate", url=url)
         self.wait_idle()
 
@@ -120,9 +124,9 @@ class Page:
 class Browser(Page):
     """One Chromium with a new empty profile, driving its first tab."""
 
-    def __init__(self):
+    def __init__(self, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="vexaplot-chromium-")
-        flags = FLAGS + ["--user-data-dir=" + self.profile]
+        flags = FLAGS + list(extra_flags) + ["--user-data-dir=" + self.profile]
         # The sandbox cannot start as root; everyone else keeps it.
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
