@@ -23,6 +23,7 @@ inline constexpr mode_t PermissionBits = 0777;  // what a new file takes of the 
 inline constexpr int CleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};  // signals that remove it
 inline constexpr int CleanedSignalCount = sizeof CleanedSignals / sizeof CleanedSignals[0];
 
+bool gUnnamedAllowed = true;                     // unnamed temporaries are tried first (see UseUnnamedTemporaries)
 char gPendingPath[PATH_MAX];                     // the temporary file a signal must remove
 volatile sig_atomic_t gPending = 0;              // whether gPendingPath names a file of ours
 struct sigaction gSavedActions[CleanedSignalCount];  // the handlers to put back afterwards
@@ -166,6 +167,7 @@ int OpenInPlace(const std::string& path, int& fd) {
 // Opens an unnamed file in the target's folder. False where the file system has none (the
 // named temporary file is tried then, and reports any error the folder itself gives).
 bool CreateUnnamed(SafeFile& file) {
+  if (!gUnnamedAllowed) return false;
   file.fd = open(FolderName(DirectoryOf(file.target)), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   file.unnamed = file.fd >= 0;
   return file.unnamed;
@@ -258,6 +260,8 @@ void EndTemporary(SafeFile& file, Settle settle) {
 }
 
 }  // namespace
+
+void UseUnnamedTemporaries(bool allowed) { gUnnamedAllowed = allowed; }
 
 void RemovePendingTemporary() {
   if (gPending != 0) unlink(gPendingPath);

@@ -55,6 +55,9 @@ bool IsWriteProtected(const std::string& path);
 // refused) but written in place; a file it truncates loses its setuid, setgid and sticky bits.
 // Gives the descriptor, or -1 with errno set.
 int OpenGrowingFile(const std::string& path);
+// Whether unnamed temporary files are used where the file system has them (the default); the
+// tests turn them off to try the named ones that other file systems get.
+void UseUnnamedTemporaries(bool allowed);
 // Removes the temporary file of a write cut short, when there is a named one. Async-signal-safe;
 // for handlers that end the process.
 void RemovePendingTemporary();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/safe_file.h"
+#include "platform/session.h"
 #include "tests/harness.h"
 
 namespace {
@@ -31,9 +32,20 @@ std::string Listing(const std::string& dir) {
   return listing;
 }
 
+// The tests that hold for both kinds of temporary file: unnamed (O_TMPFILE, where the file
+// system has them) and named (everywhere else).
+class SafeFileEither : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { UseUnnamedTemporaries(GetParam()); }
+  void TearDown() override { UseUnnamedTemporaries(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, SafeFileEither, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& kind) { return kind.param ? "Unnamed" : "Named"; });
+
 }  // namespace
 
-TEST(SafeFile, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsTheProcess) {
+TEST_P(SafeFileEither, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsTheProcess) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     std::string dir = MakeTempDir();
     std::string target = dir + "/TARGET.VXP";
@@ -54,7 +66,7 @@ TEST(SafeFile, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsTheProcess) {
   }
 }
 
-TEST(SafeFile, TheHandlersAreOnlyThereWhileAFileIsWritten) {
+TEST_P(SafeFileEither, TheHandlersAreOnlyThereWhileAFileIsWritten) {
   // Outside a write the signals keep what the program had before, here an ignored SIGHUP.
   std::string dir = MakeTempDir();
   struct sigaction ignore = {}, saved = {}, seen = {};
@@ -68,7 +80,7 @@ TEST(SafeFile, TheHandlersAreOnlyThereWhileAFileIsWritten) {
   EXPECT_EQ(Listing(dir), "DONE ");
 }
 
-TEST(SafeFile, AnIgnoredSignalDuringAWriteStaysIgnored) {
+TEST_P(SafeFileEither, AnIgnoredSignalDuringAWriteStaysIgnored) {
   // A program started under nohup ignores SIGHUP; a hangup in the middle of a save must not
   // end it, and the save completes.
   std::string dir = MakeTempDir();
@@ -135,7 +147,7 @@ TEST(SafeFile, SigkillDuringAWriteLeavesTheOldFileAndNothingElse) {
   }
 }
 
-TEST(SafeFile, AFileUnderAFreeNameNeverReplacesOne) {
+TEST_P(SafeFileEither, AFileUnderAFreeNameNeverReplacesOne) {
   // The names taken beforehand, by a file and by a dangling link, are passed over and kept.
   std::string dir = MakeTempDir();
   std::ofstream(dir + "/SHOT-1") << "someone's";
@@ -157,7 +169,7 @@ TEST(SafeFile, AFileUnderAFreeNameNeverReplacesOne) {
   EXPECT_EQ(Listing(dir), "SHOT-1 SHOT-2 SHOT-3 ");
 }
 
-TEST(SafeFile, ASignalDuringAFileUnderAFreeNameLeavesNoName) {
+TEST_P(SafeFileEither, ASignalDuringAFileUnderAFreeNameLeavesNoName) {
   // The name is only taken when the file is complete: a signal before leaves neither a claimed
   // name nor a temporary file.
   for (int signal : {SIGTERM, SIGINT, SIGKILL}) {
@@ -168,7 +180,32 @@ TEST(SafeFile, ASignalDuringAFileUnderAFreeNameLeavesNoName) {
       raise(signal);
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << ", status " << status;
-    if (signal == SIGKILL && !HasUnnamedFiles(dir)) continue;
+    if (signal == SIGKILL && (!GetParam() || !HasUnnamedFiles(dir))) continue;  // a named one stays
     EXPECT_EQ(Listing(dir), "") << strsignal(signal);
   }
+}
+
+TEST_P(SafeFileEither, RunningOutOfMemoryDuringAWriteLeavesTheOldFileAndNothingElse) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends the process itself on a failed allocation";
+#else
+  std::string dir = MakeTempDir();
+  std::string target = dir + "/TARGET.VXP";
+  std::ofstream(target) << "old";
+  std::string err = MakeTempDir() + "/err";
+  int status = InChild([&] {
+    int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDERR_FILENO);
+    PrepareProcess();
+    SafeFile file;
+    if (OpenSafeFile(target, file) != 0 || !WriteSafeFile(file, "new, but cut short", 18)) _exit(3);
+    volatile size_t huge = size_t{1} << 62;  // more than any address space holds
+    void* volatile never = ::operator new(huge);  // called by name, so no compiler may leave it out
+    static_cast<void>(never);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_EQ(ReadFileText(err), "vexaplot: out of memory\n");
+  EXPECT_EQ(ReadFileText(target), "old");
+  EXPECT_EQ(Listing(dir), "TARGET.VXP ");
+#endif
 }
