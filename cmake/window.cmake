@@ -1,10 +1,13 @@
 # The SDL window backend as a shared module, loaded with dlopen only when a window is opened, so
 # the program itself links no SDL, X11 or sound library. It is written beside the program in the
-# build tree and installed to ${CMAKE_INSTALL_LIBDIR}/vexaplot (see install.cmake); the loader
+# build tree and installed to ${CMAKE_INSTALL_LIBDIR}/vexaplot (install.cmake); the loader
 # looks in that folder relative to the program's own, then beside the program.
-# The browser build has a backend of its own (platform/window_web.cpp) and no module.
-if(EMSCRIPTEN)
-  return()
+# (The browser build has a backend of its own, platform/window_web.cpp, and no module.)
+
+# The module is private to the program: it goes to the multiarch folder whatever the prefix,
+# where Debian's policy puts such modules.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries (LIBDIR)")
 endif()
 include(GNUInstallDirs)
 
@@ -26,6 +29,6 @@ file(RELATIVE_PATH VEXAPLOT_MODULE_RELATIVE_DIR /root/${CMAKE_INSTALL_BINDIR} /r
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/window_loader.cpp PROPERTIES
   COMPILE_DEFINITIONS VEXAPLOT_MODULE_DIR="${VEXAPLOT_MODULE_RELATIVE_DIR}")
 
-# The window's icon is the installed icons' logo, made into a header beside them (install.cmake);
+# The window's icon is the installed icons' logo, made into a header beside them (icons.cmake);
 # the module includes it, so it waits for the icons.
 add_dependencies(vexaplot_window vexaplot_icons)

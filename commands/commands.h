@@ -29,6 +29,8 @@ bool TryLoadConfig(std::string_view name);
 bool TryLoadConfigPath(const std::string& path);
 // Saves the current state to name + ".VXP", shows its messages and waits for a key.
 void SaveConfig(std::string_view name);
+// L's message for a name that names no readable file, then a key.
+void ShowMissingConfigError();
 void LoadCommand();  // L
 void SaveCommand();  // G
 
@@ -45,6 +47,9 @@ double ReadVerticalLineValue();
 void VerticalLineCommand();  // V
 
 void RedrawCommand();  // W (redraw.cpp)
+// What W then A does: every stored equation drawn again in its own colour, the mode and the
+// relation of the next entry kept.
+void RedrawAllEquations();
 
 // The window's range (range.cpp).
 void SetRangeCommand();  // R

@@ -51,6 +51,8 @@ bool TryLoadConfigPath(const std::string& path) {
 
 void LoadConfig(std::string_view name) { TryLoadConfig(name); }
 
+void ShowMissingConfigError() { ShowConfigError("File does not exist"); }
+
 void SaveConfig(std::string_view name) {
   DrawText(MessageX, MessageLine1, Cyan, "Saving file...");
   ConfigRecord record;
@@ -74,7 +76,7 @@ void LoadCommand() {
     LoadConfig(name);
     return;
   }
-  ShowConfigError("File does not exist");
+  ShowMissingConfigError();
 }
 
 void SaveCommand() {

@@ -39,6 +39,19 @@ void RedrawSlot(int n) {
 
 }  // namespace
 
+void RedrawAllEquations() {
+  bool mode = InequalityMode;
+  uint8_t type = InequalityType;
+  for (int i = 1; i <= std::min<int>(EquationCount, BufferSlots); ++i) {
+    ShowEquationNumber(i);
+    PlotColor = EquationBuffer[i - 1].Colour;
+    RedrawSlot(i);
+  }
+  InequalityMode = mode;
+  InequalityType = type;
+  ClearMessageArea();
+}
+
 void RedrawCommand() {
   if (EquationCount == 0) {
     Beep();
@@ -57,14 +70,7 @@ void RedrawCommand() {
     uint8_t type = InequalityType;
     if (key == 'C') return;
     if (key == 'A') {
-      for (int i = 1; i <= std::min<int>(EquationCount, BufferSlots); ++i) {
-        ShowEquationNumber(i);
-        PlotColor = EquationBuffer[i - 1].Colour;
-        RedrawSlot(i);
-      }
-      InequalityMode = mode;
-      InequalityType = type;
-      ClearMessageArea();
+      RedrawAllEquations();
       return;
     }
     int n = key - '0';

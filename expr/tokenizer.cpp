@@ -227,7 +227,7 @@ bool ShortestNumberText(const Token& token, bool beforePower, std::string& text)
     auto digits = static_cast<uint64_t>(std::llround(scaled));
     std::string whole = digits / scale > 0 || decimals == 0 ? std::to_string(digits / scale) : "";
     std::string fraction = decimals > 0 ? std::to_string(digits % scale) : "";
-    if (decimals > 0) fraction = "." + std::string(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
+    if (decimals > 0) fraction = std::string(".").append(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
     std::string candidate = (negative ? "-" : "") + whole + fraction;
     if (negative && beforePower && candidate.size() == 2) candidate += ".";
     if (candidate.size() > NumberTextLimit) continue;

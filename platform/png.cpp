@@ -1,8 +1,10 @@
 // Screenshots: the framebuffer through the palette, as shown, into a PNG file.
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/internal.h"
@@ -24,9 +26,10 @@ void FlushNothing(png_structp) {}
 void QuietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void QuietPngWarning(png_structp, png_const_charp) {}
 
-// Encodes the screen into file. Only plain values live here, because libpng's errors come back
-// through longjmp. Gives false when encoding failed (file.error then says why, when it knows).
-bool EncodeScreen(SafeFile* file) {
+// Encodes an image of colour numbers (width x height, at most a screen wide, row after row) as
+// shown into file. Only plain values live here, because libpng's errors come back through
+// longjmp. Gives false when encoding failed (file.error then says why, when it knows).
+bool EncodeIndexed(SafeFile* file, const uint8_t* pixels, int width, int height) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -36,8 +39,8 @@ bool EncodeScreen(SafeFile* file) {
   }
   png_set_write_fn(png, file, WritePngBytes, FlushNothing);
   // A 16-colour palette image, unfiltered: the pixels as shown, at a fraction of the cost.
-  png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int c = 0; c < 16; ++c) {
     uint32_t rgb = ShownRgb(static_cast<uint8_t>(c), gGraphics.bkColour);
@@ -46,10 +49,13 @@ bool EncodeScreen(SafeFile* file) {
   png_set_PLTE(png, info, palette, 16);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
-  png_byte row[ScreenWidth / 2];  // two 4-bit pixels a byte
-  for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; x += 2)
-      row[x / 2] = static_cast<png_byte>(((gFrame[y][x] & 15) << 4) | (gFrame[y][x + 1] & 15));
+  png_byte row[(ScreenWidth + 1) / 2];  // two 4-bit pixels a byte
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int x = 0; x < width; x += 2) {
+      int right = x + 1 < width ? line[x + 1] & 15 : 0;
+      row[x / 2] = static_cast<png_byte>(((line[x] & 15) << 4) | right);
+    }
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
@@ -57,13 +63,40 @@ bool EncodeScreen(SafeFile* file) {
   return true;
 }
 
+// Writes an image of colour numbers through the safe writer; false with a message naming what
+// and where.
+bool WriteIndexed(const std::string& what, const std::string& path, const uint8_t* pixels, int width, int height,
+                  std::string& error) {
+  SafeFile file;
+  file.durable = false;
+  if (OpenSafeFile(path, file) == 0 && !EncodeIndexed(&file, pixels, width, height) && file.error == 0)
+    file.error = ENOMEM;
+  if (CloseSafeFile(file) == 0) return true;
+  error = "cannot write " + what + " " + path + ": " + std::strerror(file.error);
+  return false;
+}
+
 }  // namespace
 
 bool WriteScreenshot(const std::string& path, std::string& error) {
-  SafeFile file;
-  file.durable = false;
-  if (OpenSafeFile(path, file) == 0 && !EncodeScreen(&file) && file.error == 0) file.error = ENOMEM;
-  if (CloseSafeFile(file) == 0) return true;
-  error = "cannot write screenshot " + path + ": " + std::strerror(file.error);
-  return false;
+  return WriteIndexed("screenshot", path, &gFrame[0][0], ScreenWidth, ScreenHeight, error);
+}
+
+bool WriteScreenArea(const std::string& path, const ScreenArea& area, int longest, std::string& error) {
+  int side = std::max(area.width, area.height);
+  int width = area.width, height = area.height;
+  if (side > longest) {
+    width = std::max(1, area.width * longest / side);
+    height = std::max(1, area.height * longest / side);
+  }
+  // Nearest neighbour: each pixel takes the screen pixel under its centre.
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    int row = area.top + (2 * y + 1) * area.height / (2 * height);
+    for (int x = 0; x < width; ++x) {
+      int column = area.left + (2 * x + 1) * area.width / (2 * width);
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = gFrame[row][column];
+    }
+  }
+  return WriteIndexed("image", path, pixels.data(), width, height, error);
 }

@@ -48,6 +48,14 @@ void SetCloseHandler(void (*handler)());
 
 // Writes the screen as it is shown (background colour applied) as a 640 x 480 PNG.
 bool WriteScreenshot(const std::string& path, std::string& error);
+// A rectangle of the screen, in pixels.
+struct ScreenArea {
+  int left, top, width, height;
+};
+// Writes area of the screen as shown as a PNG whose longer side is at most longest pixels (1 or
+// more): a larger area is scaled down nearest-neighbour, each pixel taking the screen pixel under
+// its centre. Gives false with a message naming the file and the reason.
+bool WriteScreenArea(const std::string& path, const ScreenArea& area, int longest, std::string& error);
 
 // Window conveniences that need the program's own knowledge; the layers above register them.
 // The text a backend shows for the pointer over screen pixel (x, y): the coordinate readout over

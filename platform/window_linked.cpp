@@ -25,3 +25,9 @@ bool WriteScreenshot(const std::string& path, std::string& error) {
   error = "cannot write screenshot " + path;
   return false;
 }
+
+// The page makes no thumbnails: no command line there reaches --thumbnail.
+bool WriteScreenArea(const std::string& path, const ScreenArea&, int, std::string& error) {
+  error = "cannot write image " + path + ": not made in the browser";
+  return false;
+}

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   }
   switch (line.kind) {
     case RunKind::Help:
-      std::fputs(UsageText, stdout);
+      std::fputs(HelpText, stdout);
       return FinishOutput(0);
     case RunKind::Version:
       std::printf("vexaplot %s\n", VEXAPLOT_VERSION);
@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
       return FinishOutput(RunEvalCommand(line.evalEquation, line.evalX));
     case RunKind::PrintConfig:
       return FinishOutput(RunPrintConfig(line.configPath));
+    case RunKind::Thumbnail:
+      return RunThumbnail(line.thumbnailSize, line.configPath, line.thumbnailPath);
     case RunKind::Program:
       break;
   }

@@ -15,8 +15,42 @@ const char* const UsageText =
     "words:   NOTITLE  LOAD:name  PATH.VXP\n"
     "options: --headless  --keys TEXT  --keys-file FILE  --screenshot FILE  --trace FILE\n"
     "         --seed N  --scale N  --fullscreen  --eval EQUATION [X ...]\n"
-    "         --print-config FILE  --help  --version\n"
+    "         --thumbnail SIZE INPUT OUTPUT  --print-config FILE  --help  --version\n"
     "A valued option may also be written OPTION=VALUE; a lone -- ends the options.\n";
+
+const char* const HelpText =
+    "usage: vexaplot [WORD ...] [OPTION ...] [-- WORD ...]\n"
+    "A keyboard-driven function grapher with one 640 x 480, 16-colour screen.\n"
+    "\n"
+    "Words (compared in capitals):\n"
+    "  NOTITLE                  skip the title sequence\n"
+    "  LOAD:name                start with the configuration file NAME.VXP loaded\n"
+    "  PATH.VXP                 load a configuration file by its path and draw it\n"
+    "\n"
+    "Options:\n"
+    "  --headless               no window, no sound; input only from the key script\n"
+    "  --keys TEXT              a key script, typed before the keyboard takes over\n"
+    "  --keys-file FILE         the same, read from a file or a pipe (16 MiB at most)\n"
+    "  --screenshot FILE        at the end of the run, write the screen as a PNG\n"
+    "  --trace FILE             write the event log (texts, beeps, keys) to FILE\n"
+    "  --seed N                 random choices' clock starts at N ms (headless: 0)\n"
+    "  --scale N                window zoom 1 to 8 (default: the largest that fits)\n"
+    "  --fullscreen             start the window full screen\n"
+    "  --eval EQUATION [X ...]  no screen: check EQUATION, print its value at each X\n"
+    "  --thumbnail SIZE INPUT OUTPUT\n"
+    "                           no screen: draw the configuration file INPUT, write\n"
+    "                           its graph area to OUTPUT, a PNG at most SIZE px across\n"
+    "  --print-config FILE      no screen: print a file's window and stored equations\n"
+    "  --help                   print this text\n"
+    "  --version                print the version\n"
+    "A valued option may also be written OPTION=VALUE; a lone -- ends the options.\n"
+    "\n"
+    "Exit codes: 0 success (Q confirmed, window closed, key script used up);\n"
+    "  1 graphics could not start, an equation --eval refuses, a file --thumbnail or\n"
+    "    --print-config refuses, or an output file that could not be written;\n"
+    "  2 a bad command line.\n"
+    "\n"
+    "See vexaplot(1) for the commands, key scripts and files.\n";
 
 namespace {
 
@@ -81,7 +115,11 @@ inline constexpr KnownOption kOptions[] = {
     {"--headless", false}, {"--fullscreen", false}, {"--help", false},         {"--version", false},
     {"--keys", true},      {"--keys-file", true},   {"--screenshot", true},    {"--trace", true},
     {"--seed", true},      {"--scale", true},       {"--eval", true},          {"--print-config", true},
+    {"--thumbnail", true},
 };
+
+// The largest --thumbnail size taken; any size from the graph area's up gives the area as it is.
+inline constexpr long long ThumbnailSizeLimit = 1 << 16;
 
 const KnownOption* FindOption(std::string_view name) {
   for (const KnownOption& known : kOptions) if (known.name == name) return &known;
@@ -129,6 +167,15 @@ bool ApplyOption(std::string_view name, const std::string& text, CommandLine& li
   } else if (name == "--eval") {
     line.evalEquation = text;
     line.kind = RunKind::Eval;
+  } else if (name == "--thumbnail") {
+    long long size = 0;
+    if (!ParseInteger(text, 1, ThumbnailSizeLimit, size)) {
+      error = "option --thumbnail needs a size in pixels from 1 to " + std::to_string(ThumbnailSizeLimit) +
+              ", not " + text;
+      return false;
+    }
+    line.thumbnailSize = static_cast<int>(size);
+    line.kind = RunKind::Thumbnail;
   } else if (name == "--print-config") {
     line.configPath = text;
     line.kind = RunKind::PrintConfig;
@@ -176,6 +223,15 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     // The X values follow the equation to the end of the line.
     if (name == "--eval") {
       for (++i; i < argc; ++i) line.evalX.push_back(argv[i]);
+    }
+    // The size is followed by the two file names.
+    if (name == "--thumbnail") {
+      if (i + 2 >= argc) {
+        error = "option --thumbnail needs SIZE INPUT OUTPUT";
+        return false;
+      }
+      line.configPath = argv[++i];
+      line.thumbnailPath = argv[++i];
     }
   }
   return true;

@@ -6,14 +6,18 @@
 #include "platform/graphics.h"
 #include "shell/tools.h"
 
+void ReportRefusedConfig(const std::string& path, const ConfigCheck& check) {
+  std::string reason = ConfigProblemText(check);
+  if (check.problem == ConfigUnreadable)
+    reason += std::string(" (") + (check.detail != 0 ? std::strerror(check.detail) : "not a plain file") + ")";
+  std::fprintf(stderr, "vexaplot: %s: %s\n", path.c_str(), reason.c_str());
+}
+
 int RunPrintConfig(const std::string& path) {
   ConfigState state;
   ConfigCheck check = LoadConfigFile(path, state);
   if (check.problem != ConfigAccepted) {
-    std::string reason = ConfigProblemText(check);
-    if (check.problem == ConfigUnreadable)
-      reason += std::string(" (") + (check.detail != 0 ? std::strerror(check.detail) : "not a plain file") + ")";
-    std::fprintf(stderr, "vexaplot: %s: %s\n", path.c_str(), reason.c_str());
+    ReportRefusedConfig(path, check);
     return 1;
   }
   const ScaleRecord& w = state.Window;

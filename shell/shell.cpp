@@ -79,6 +79,8 @@ void StartUp() {
   ClearBuffer();
   bool showTitle = true;
   bool loadConfig = false;
+  bool drawLoaded = false;   // a file opened by path is drawn once loaded, LOAD:'s is not
+  bool pathMissing = false;  // the last path word named no readable file
   std::string loadPath;
   for (const std::string& rawWord : CommandWords) {
     std::string word = UpperCaseWord(rawWord);
@@ -89,13 +91,18 @@ void StartUp() {
       if (!name.empty() && ConfigFileExists(name)) {
         showTitle = false;
         loadConfig = true;
+        drawLoaded = false;
+        pathMissing = false;
         loadPath = ConfigFilePath(name);
       }
-    } else if (IsConfigPathWord(word) && ConfigPathExists(rawWord)) {
+    } else if (IsConfigPathWord(word)) {
       // A configuration file given by its path, as a file manager passes it; the path is
       // used as given, not in capitals.
+      pathMissing = !ConfigPathExists(rawWord);
+      if (pathMissing) continue;
       showTitle = false;
       loadConfig = true;
+      drawLoaded = true;
       loadPath = rawWord;
     }
   }
@@ -115,12 +122,16 @@ void StartUp() {
   ShowBufferState();
   // From here on the graph area is on the screen, and the pointer over it reads its coordinates.
   SetPointerReadout(CoordinateReadout);
+  // A path that names no file is told as L tells a name that names none.
+  if (pathMissing) ShowMissingConfigError();
   // A named file that turns out not to be a configuration is refused with its message;
   // start-up then goes on as if no file had been named.
   if (!loadConfig || !TryLoadConfigPath(loadPath)) {
     SetDefaultScale();
     ShowWelcome();
+    return;
   }
+  if (drawLoaded) RedrawAllEquations();
 }
 
 void RunMainLoop() {

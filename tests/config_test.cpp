@@ -366,24 +366,27 @@ TEST(ConfigLoad, OpeningByPath) {
   struct Case {
     std::vector<std::string> words;
     bool loads;
+    bool missing;  // a path word named no readable file: L's message for it, then a key
   };
   const Case cases[] = {
-      {{"parab.vxp"}, true},                    // relative, lower-case extension
-      {{dir + "/Mixed.VxP"}, true},             // absolute, any case
-      {{"sub/in sub.VXP"}, true},               // the path is used as given
-      {{"./sub/../parab.vxp"}, true},
-      {{"missing.vxp"}, false},                 // no such file: the word is ignored
-      {{"H.TXT"}, false},                       // other extensions are ignored words
-      {{"H"}, false},
-      {{"PARAB.VXP"}, false},                   // the path is not put in capitals
-      {{"missing.vxp", "LOAD:H"}, true},
-      {{"LOAD:MISSING", "parab.vxp"}, true},
+      {{"parab.vxp"}, true, false},                    // relative, lower-case extension
+      {{dir + "/Mixed.VxP"}, true, false},             // absolute, any case
+      {{"sub/in sub.VXP"}, true, false},               // the path is used as given
+      {{"./sub/../parab.vxp"}, true, false},
+      {{"missing.vxp"}, false, true},                  // no such file
+      {{"H.TXT"}, false, false},                       // other extensions are ignored words
+      {{"H"}, false, false},
+      {{"PARAB.VXP"}, false, true},                    // the path is not put in capitals
+      {{"missing.vxp", "LOAD:H"}, true, false},        // a later word that loads wins
+      {{"LOAD:MISSING", "parab.vxp"}, true, false},
+      {{"LOAD:MISSING"}, false, false},                // LOAD: of no file stays silent
   };
   for (const Case& c : cases) {
-    RunResult run = RunVexaplot(c.words, " ", true, dir);
+    RunResult run = RunVexaplot(c.words, c.missing ? "  " : " ", true, dir);
     std::string what = c.words.back();
     EXPECT_EQ(run.exitCode, 0) << what;
     EXPECT_EQ(run.HasTrace(kLoaded), c.loads) << what;
+    EXPECT_EQ(run.HasTrace(ErrorLine("File does not exist")), c.missing) << what;
     EXPECT_EQ(ShowsText(run, "presents"), !c.loads) << what;
     EXPECT_EQ(run.Pixel(165, 60), c.loads ? 7 : 9) << what;
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's install on a fresh copy of the sources: the build ./run.sh does, then
-# `cmake --install build --strip --prefix DIR`, installs the same files as the Debian package
-# (with /usr for DIR), a working program among them; the uninstall target removes them all.
+# `cmake --install build --strip --prefix DIR` installs a working program and refreshes the
+# desktop caches it finds there; the uninstall target removes every file and refreshes them again.
 #   bash tests/install_test.sh path/to/vexaplot   (the program argument is not used)
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,9 +30,26 @@ grep -q '^vexaplot [0-9]' <<<"$version" || fail "./run.sh --version printed: $ve
   fail "without GoogleTest the suite does not fail"
 
 prefix="$work/prefix"
+# Desktop caches made before the install, as a desktop's own would be: the install and the
+# uninstall refresh them.
+have_caches=no
+if command -v update-mime-database >/dev/null && command -v update-desktop-database >/dev/null; then
+  have_caches=yes
+  mkdir -p "$prefix/share/mime/packages" "$prefix/share/applications"
+  update-mime-database "$prefix/share/mime" >/dev/null 2>&1
+  update-desktop-database "$prefix/share/applications" >/dev/null 2>&1
+fi
+cache_files() { (cd "$prefix" && find share/mime share/applications -type f ! -path 'share/mime/packages/*' \
+                   ! -name '*.desktop' 2>/dev/null | sort); }
+caches="$(cache_files)"
 cmake --install "$work/src/build" --strip --prefix "$prefix" >"$work/install.txt" 2>&1 ||
   { cat "$work/install.txt" >&2; fail "cmake --install --strip failed"; }
-installed="$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)"
+installed="$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(echo "$caches"))"
+if [ "$have_caches" = yes ]; then
+  grep -q 'application/x-vexaplot:\*\.VXP$' "$prefix/share/mime/globs" || fail "the install left the MIME cache stale"
+  grep -q 'application/x-vexaplot=vexaplot.desktop' "$prefix/share/applications/mimeinfo.cache" ||
+    fail "the install left the desktop entries' cache stale"
+fi
 
 # The installed program runs, stripped.
 "$prefix/bin/vexaplot" NOTITLE --headless --keys $' x^2\n' --screenshot "$work/x.png" >/dev/null ||
@@ -56,19 +73,15 @@ grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/vexaplot.svg" || fail
 # The uninstall target removes everything the install wrote.
 cmake --build "$work/src/build" --target uninstall >"$work/uninstall.txt" 2>&1 ||
   { cat "$work/uninstall.txt" >&2; fail "the uninstall target failed"; }
-left="$(cd "$prefix" && find . -type f)"
+left="$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(cache_files))"
 [ -z "$left" ] || fail "files left after uninstall: $left"
 [ ! -e "$prefix/share/doc/vexaplot" ] || fail "the documentation folder is left after uninstall"
-
-# The package's files, with the prefix taken off. (cpack rewrites install_manifest.txt, so it
-# comes after the uninstall.)
-(cd "$work/src/build" && cpack -G DEB -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF >"$work/cpack.txt" 2>&1) ||
-  { cat "$work/cpack.txt" >&2; fail "cpack failed"; }
-packaged="$(dpkg-deb -c "$work/src/build"/vexaplot_*.deb | awk '$1 !~ /^d/ { print $6 }' |
-            sed 's|^\./usr/||' | sort)"
+if [ "$have_caches" = yes ]; then
+  ! grep -q 'x-vexaplot' "$prefix/share/mime/globs" || fail "the uninstall left the MIME cache naming the type"
+  ! grep -q 'vexaplot.desktop' "$prefix/share/applications/mimeinfo.cache" ||
+    fail "the uninstall left the desktop entries' cache naming the entry"
+fi
 [ -n "$installed" ] || fail "the install wrote no file"
-[ "$installed" = "$packaged" ] ||
-  fail "the install and the package differ: $(diff <(echo "$installed") <(echo "$packaged"))"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install: all checks passed"

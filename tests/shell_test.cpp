@@ -81,9 +81,21 @@ TEST(CommandLine, HelpAndVersion) {
   RunResult help = RunVexaplot({"--help"}, "", false);
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("usage: vexaplot"), std::string::npos);
+  // Each word and option on a line of its own with its meaning after it; the exit codes; the manual.
+  for (const char* name : {"NOTITLE", "LOAD:name", "PATH.VXP", "--headless", "--keys TEXT", "--keys-file FILE",
+                           "--screenshot FILE", "--trace FILE", "--seed N", "--scale N", "--fullscreen",
+                           "--eval EQUATION [X ...]", "--print-config FILE", "--help", "--version"}) {
+    size_t at = help.out.find(std::string("\n  ") + name + "  ");
+    ASSERT_NE(at, std::string::npos) << name;
+    std::string line = help.out.substr(at + 1, help.out.find('\n', at + 1) - at - 1);
+    EXPECT_GT(line.size(), std::string(name).size() + 12) << line;
+  }
+  EXPECT_NE(help.out.find("\n  --thumbnail SIZE INPUT OUTPUT\n     "), std::string::npos);
+  for (const char* text : {"Exit codes: 0 ", "\n  1 ", "\n  2 a bad command line", "See vexaplot(1)"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
   RunResult version = RunVexaplot({"--version"}, "", false);
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_NE(version.out.find("vexaplot 2.0"), std::string::npos);
+  EXPECT_EQ(version.out, "vexaplot " VEXAPLOT_VERSION "\n");
 }
 
 // Both spellings of a valued option give the same run: --name VALUE and --name=VALUE.

@@ -284,7 +284,7 @@ bool WriteBitmapFont(FILE* out, const std::vector<std::array<uint8_t, 8>>& glyph
     if (own[code]) continue;
     auto found = byCodePoint.find(Cp437ToUnicode(static_cast<unsigned char>(code)));
     if (found != byCodePoint.end()) rows[code] = glyphs[found->second];
-    else missing += " " + std::to_string(code);
+    else missing.append(" ").append(std::to_string(code));
   }
   if (!missing.empty()) return Fail("no glyph for the codes" + missing + " in the console font nor in our own table");
   std::fprintf(out, "const uint8_t kBitmapFont[FontCodes][BitmapCell] = {\n");

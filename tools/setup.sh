@@ -3,8 +3,9 @@
 #   run   building and running the program (./run.sh): compiler, CMake, SDL2, libpng, the fonts
 #   test  what the test suite adds (./test.sh): GoogleTest, Xvfb and the X tools the window tests
 #         drive, man, and the validators of the menu entry and the metainfo
-#   dev   benchmarks, fuzzing, the scripts' check and the package checks of CI (shellcheck, lintian,
-#         the MIME and completion tools)
+#   dev   benchmarks, fuzzing, the scripts' check and the package checks of CI (shellcheck,
+#         debhelper, lintian, debootstrap for the chroot test, faketime and diffoscope for the
+#         reproducibility check, the MIME and completion tools)
 #   web   the WebAssembly build and the browser tests
 # Without a LIST, run is meant. Each list is one apt-get install.
 set -euo pipefail
@@ -18,7 +19,7 @@ declare -A why=(
 declare -A lists=(
   [run]="build-essential cmake pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data"
   [test]="googletest libgtest-dev imagemagick xvfb xauth xdotool xclip x11-apps x11-utils libx11-dev man-db desktop-file-utils appstream"
-  [dev]="libbenchmark-dev libmuparser-dev clang libclang-rt-dev gnuplot-nox hyperfine time dpkg-dev lintian shared-mime-info bash-completion shellcheck"
+  [dev]="libbenchmark-dev libmuparser-dev clang libclang-rt-dev gnuplot-nox hyperfine time dpkg-dev debhelper lintian debootstrap diffoscope-minimal faketime shared-mime-info bash-completion shellcheck"
   [web]="emscripten node-acorn binaryen chromium python3-websocket"
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds VEXAPLOT for the browser into build-web/site (index.html, vexaplot.js, vexaplot.wasm):
+# Builds VEXAPLOT for the browser into build-web/site (index.html, ui.js, vexaplot.js,
+# vexaplot.wasm, manifest.webmanifest, sw.js, the icons):
 #   bash tools/web.sh [--serve]     --serve then serves it at http://127.0.0.1:8080/
-# The font tables come from a host build of their generator; only the program is cross-compiled.
+# The font tables and the icons come from a host build; only the program is cross-compiled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=0
@@ -20,9 +21,10 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 if [ ! -w /usr/share/emscripten/cache ]; then export EM_CACHE="$out/emcache"; fi
 
 cmake -S . -B "$out/host" -DCMAKE_BUILD_TYPE=Release -DVEXAPLOT_TESTS=OFF >/dev/null
-cmake --build "$out/host" --target fontgen -j"$jobs"
+cmake --build "$out/host" --target fontgen vexaplot_icons -j"$jobs"
 emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release \
-  -DVEXAPLOT_HOST_FONTGEN="$out/host/fontgen" -DVEXAPLOT_SITE_DIR="$out/site" >/dev/null
+  -DVEXAPLOT_HOST_FONTGEN="$out/host/fontgen" -DVEXAPLOT_HOST_ICONS="$out/host/icons" \
+  -DVEXAPLOT_SITE_DIR="$out/site" >/dev/null
 cmake --build "$out/wasm" -j"$jobs"
 echo "web page: $out/site ($(du -cb "$out"/site/* | tail -1 | cut -f1) bytes)"
 

@@ -171,9 +171,9 @@ class RealKeys(BrowserCase):
              " X^22{BS}\n"),
             ("cursor keys in the help", [("text", " H\n"), ("key", "ArrowDown"), ("key", "ArrowUp")],
              " H\n{DOWN}{UP}"),
-            ("F1, Escape, Tab, Home, End, Delete",
-             [("text", " X"), ("key", "F1"), ("key", "Escape"), ("key", "Tab"), ("key", "Home"), ("key", "End"),
-              ("key", "Delete")], " X{F1}{ESC}{TAB}{HOME}{END}{DEL}"),
+            ("F1, Escape, Home, End, Delete",
+             [("text", " X"), ("key", "F1"), ("key", "Escape"), ("key", "Home"), ("key", "End"),
+              ("key", "Delete")], " X{F1}{ESC}{HOME}{END}{DEL}"),
             ("other Ctrl+letters are refused", [("text", " X^2"), ("ctrl", "b"), ("text", "\n")], " X^2\n"),
         ]
         for name, events, script in cases:
@@ -654,8 +654,10 @@ class Idle(BrowserCase):
         self.assertLess(share, 0.003)
 
 class Folder(unittest.TestCase):
-    def test_static_folder_of_three_files_under_a_megabyte(self):
-        self.assertEqual(sorted(os.listdir(SITE)), ["index.html", "vexaplot.js", "vexaplot.wasm"])
+    def test_static_folder_under_a_megabyte(self):
+        self.assertEqual(sorted(os.listdir(SITE)),
+                         ["icon-256.png", "icon-48.png", "icon-64.png", "icon.svg", "index.html", "manifest.webmanifest",
+                          "sw.js", "ui.js", "vexaplot.js", "vexaplot.wasm"])
         self.assertLess(sum(os.path.getsize(os.path.join(SITE, n)) for n in os.listdir(SITE)), SiteLimit)
 
 

@@ -124,9 +124,9 @@ class Page:
 class Browser(Page):
     """One Chromium with a new empty profile, driving its first tab."""
 
-    def __init__(self):
+    def __init__(self, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="vexaplot-chromium-")
-        flags = FLAGS + ["--user-data-dir=" + self.profile]
+        flags = FLAGS + list(extra_flags) + ["--user-data-dir=" + self.profile]
         # The sandbox cannot start as root; everyone else keeps it.
         if os.geteuid() == 0:
             flags.append("--no-sandbox")

@@ -23,4 +23,4 @@ for _ in $(seq 100); do
 done
 
 VEXAPLOT_DESKTOP="$desktop" VEXAPLOT_SITE="$site" VEXAPLOT_URL="http://127.0.0.1:$port/" \
-  /usr/bin/python3 -m unittest discover -v -s tests/web -p browser_test.py
+  /usr/bin/python3 -m unittest discover -v -s tests/web -p "*_test.py"
