@@ -1,5 +1,6 @@
 // The H command: the tree of help screens, shown one at a time in the message area.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "commands/commands.h"
@@ -23,27 +24,12 @@ inline constexpr std::array<char, CommandCount + 1> kCommandsKeyArray = [] {
 constexpr std::string_view kCommandsKeys{kCommandsKeyArray.data(), kCommandsKeyArray.size()};
 
 // The commands screen's choice line: the letters that have a page, in the panel's order.
-constexpr std::string_view kChoiceStart = "Choose a command: ";
-constexpr std::string_view kChoiceEnd = " ESC to exit";
-constexpr size_t kChoiceCapacity = kChoiceStart.size() + 2 * CommandCount + kChoiceEnd.size();
-struct ChoiceLine {
-  std::array<char, kChoiceCapacity> text{};
-  size_t size = 0;
-};
-constexpr ChoiceLine kCommandsChoice = [] {
-  ChoiceLine line;
-  auto add = [&line](std::string_view part) {
-    for (char c : part) line.text[line.size++] = c;
-  };
-  add(kChoiceStart);
-  for (const Command& command : CommandTable) {
-    if (command.page == nullptr) continue;
-    add(std::string_view(&command.letter, 1));
-    add(",");
-  }
-  add(kChoiceEnd);
-  return line;
-}();
+std::string CommandsChoice() {
+  std::string line = "Choose a command: ";
+  for (const Command& command : CommandTable)
+    if (command.page != nullptr) line += std::string(1, command.letter) + ",";
+  return line + " ESC to exit";
+}
 
 // Draws a screen's text rows and its choice line over the blank message area.
 void DrawHelpText(const HelpText& text) {
@@ -91,7 +77,8 @@ void HelpFunctions() {
 
 void HelpCommands() {
   HelpText screen = HelpTexts[hsCommands];
-  screen.choice = std::string_view(kCommandsChoice.text.data(), kCommandsChoice.size);
+  std::string choice = CommandsChoice();
+  screen.choice = choice;
   char key = ChoiceScreen(screen, kCommandsKeys);
   if (const HelpText* page = CommandPageFor(key)) AnyKeyScreen(*page);
 }

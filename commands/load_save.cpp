@@ -1,4 +1,5 @@
 // The L and G commands, and the loads and saves behind them and behind start-up.
+#include <cerrno>
 #include <cstring>
 
 #include "buffer/buffer.h"
@@ -6,6 +7,7 @@
 #include "config/config.h"
 #include "graph/scale.h"
 #include "platform/graphics.h"
+#include "platform/safe_file.h"
 #include "screen/screen.h"
 
 namespace {
@@ -57,9 +59,14 @@ void SaveConfig(std::string_view name) {
   DrawText(MessageX, MessageLine1, Cyan, "Saving file...");
   ConfigRecord record;
   BuildConfigRecord(record);
-  int error = WriteConfigFile(ConfigFilePath(name), record);
+  std::string path = ConfigFilePath(name);
+  int error = WriteConfigFile(path, record);
   if (error == 0) {
     DrawText(MessageX, MessageLine2, Cyan, "File successfully saved.  " + std::string(AnyKeyPrompt));
+  } else if (error == EACCES && IsWriteProtected(path)) {
+    // Nobody may write it: it is not replaced, even where the directory would allow it.
+    DrawText(MessageX, MessageLine2, Red, "Error!  File is write-protected!");
+    DrawText(MessageX, MessageLine3, Red, "Nothing was changed.  " + std::string(AnyKeyPrompt));
   } else {
     std::string line = std::string("Error!  File not saved: ") + std::strerror(error);
     DrawText(MessageX, MessageLine2, Red, line.substr(0, MessageLineLimit));

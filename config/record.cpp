@@ -35,13 +35,35 @@ bool StoredListIsSound(const TokenList& list) {
   return ShortestTypedLine(list, line) && line.size() <= static_cast<size_t>(InputLineLimit);
 }
 
-// Whether an occupied slot holds an entry some command could have stored: flags and
-// inequality type 0 or 1, and for a function a sound token list. Any six bytes are a Real48,
-// so the X value of a vertical line needs no check.
+// Whether value is one the number field gives (at most NumberLimit characters: a minus, digits
+// and a point), rounded to a Real48 as every reader of the field rounds it. Each count of
+// decimals has one candidate text: the value's digits at that count, written as short as the
+// field allows (".05", "-.5"), and read back as the field reads it.
+bool NumberFieldGives(double value) {
+  double scale = 1;
+  for (int decimals = 0; decimals < NumberLimit; ++decimals, scale *= 10) {
+    double digits = std::round(std::fabs(value) * scale);
+    if (digits >= std::pow(10.0, NumberLimit)) return false;  // more digits than the field holds
+    std::string text = std::to_string(static_cast<long long>(digits));
+    if (decimals > 0) {
+      if (text.size() < static_cast<size_t>(decimals)) text.insert(0, decimals - text.size(), '0');
+      text.insert(text.size() - decimals, ".");
+      if (text[0] == '0') text.erase(0, 1);
+    }
+    if (value < 0) text.insert(0, "-");
+    if (text.size() <= static_cast<size_t>(NumberLimit) && RoundToReal48(NumberFieldValue(text)) == value) return true;
+  }
+  return false;
+}
+
+// Whether an occupied slot holds an entry some command could have stored: one of the plot
+// colours, flags and inequality type 0 or 1, for a vertical line an X the number field gives,
+// and for a function a sound token list.
 bool StoredEntryIsSound(const EquationSlot& slot) {
+  if (!IsPlotColor(slot.Colour)) return false;
   if (slot.Vertical > 1 || slot.Inequality > 1) return false;
   if (SlotIsInequality(slot) && SlotInequalityType(slot) > 1) return false;
-  if (SlotIsVertical(slot)) return true;
+  if (SlotIsVertical(slot)) return NumberFieldGives(SlotX(slot));
   TokenList list;
   SlotTokens(slot, list);
   return StoredListIsSound(list);
@@ -58,10 +80,10 @@ bool IsSetRangeScale(double scale, double min, double max) {
 }
 
 // Whether the window is one Set Range could have produced, so that the grid, the axes and
-// the conversions agree: bounds within the limit, each minimum below its maximum, and the
-// scales Set Range computes for those bounds.
+// the conversions agree: bounds the number field gives within the limit, each minimum below
+// its maximum, and the scales Set Range computes for those bounds.
 bool WindowIsSound(const ScaleRecord& w) {
-  auto inBounds = [](double v) { return v >= -WindowBoundLimit && v <= WindowBoundLimit; };
+  auto inBounds = [](double v) { return v >= -WindowBoundLimit && v <= WindowBoundLimit && NumberFieldGives(v); };
   if (!inBounds(w.XMin) || !inBounds(w.XMax) || !inBounds(w.YMin) || !inBounds(w.YMax)) return false;
   if (!(w.XMin < w.XMax && w.YMin < w.YMax)) return false;
   return IsSetRangeScale(w.XScale, w.XMin, w.XMax) && IsSetRangeScale(w.YScale, w.YMin, w.YMax);

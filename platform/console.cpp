@@ -1,4 +1,6 @@
 // The console service: key queue, clock, delays, sound, random numbers, the trace, the run's end.
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -12,6 +14,7 @@
 
 #include "platform/graphics.h"
 #include "platform/internal.h"
+#include "platform/safe_file.h"
 #include "platform/scancodes.h"
 #include "platform/session.h"
 #include "platform/window.h"
@@ -195,7 +198,11 @@ void StartSession(const SessionOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
   // A trace that cannot be opened is reported now; the run goes on without it and ends with 1.
   if (!options.tracePath.empty()) {
-    gTrace = std::fopen(options.tracePath.c_str(), "w");
+    // Written as the run goes, so whoever watches it sees the run up to now: in place, with the
+    // safe writer's rules for where it goes.
+    int fd = OpenGrowingFile(options.tracePath);
+    gTrace = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (gTrace == nullptr && fd >= 0) close(fd);
     if (gTrace == nullptr) ReportOutputFailure("cannot write trace " + options.tracePath + ": " + std::strerror(errno));
   }
 }

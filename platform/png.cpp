@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -112,4 +113,25 @@ bool WriteScreenArea(const std::string& path, const ScreenArea& area, int longes
     }
   }
   return WriteIndexed("image", path, pixels.data(), width, height, error);
+}
+
+bool WriteNumberedScreenshot(int& number, std::string& name, std::string& error) {
+  SafeFile file;
+  file.durable = false;
+  int first = number + 1;
+  if (OpenNewSafeFile("", file) == 0 && !EncodeIndexed(&file, &gFrame[0][0], ScreenWidth, ScreenHeight) &&
+      file.error == 0)
+    file.error = ENOMEM;
+  int result = CloseSafeFileUnderFreeName(file, NumberedScreenshotName, number, MaxScreenshotNumber);
+  name = NumberedScreenshotName(result == 0 ? number : first);
+  if (result == 0) return true;
+  error = result == EEXIST ? "no free screenshot name left in this directory"
+                           : "cannot write screenshot " + name + ": " + std::strerror(result);
+  return false;
+}
+
+std::string NumberedScreenshotName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "vexaplot-%03d.png", number);
+  return name;
 }

@@ -16,6 +16,10 @@ struct SessionOptions {
   bool fullscreen = false;
 };
 
+// Opens whichever of the standard descriptors is closed on /dev/null and makes running out of
+// memory end the run with one line and exit code 1. First thing in main, before any file is opened.
+void PrepareProcess();
+
 // Parses a key script and appends its keys to the input queue.
 // Returns false and a message naming the fault for an unknown {NAME}.
 bool LoadKeyScript(std::string_view script, std::string& error);
@@ -48,6 +52,11 @@ void SetCloseHandler(void (*handler)());
 
 // Writes the screen as it is shown (background colour applied) as a 640 x 480 PNG.
 bool WriteScreenshot(const std::string& path, std::string& error);
+// The same under the first free name vexaplot-NNN.png of the current directory after number
+// (up to MaxScreenshotNumber), never replacing a file; number and name are left at the one used.
+inline constexpr int MaxScreenshotNumber = 99999;
+bool WriteNumberedScreenshot(int& number, std::string& name, std::string& error);
+std::string NumberedScreenshotName(int number);
 // A rectangle of the screen, in pixels.
 struct ScreenArea {
   int left, top, width, height;

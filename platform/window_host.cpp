@@ -17,8 +17,8 @@ const WindowBackend* gBackend = nullptr;  // the backend's functions; null until
 // The program's end of the link; the close request never returns.
 void HostCloseRequested() { WindowCloseRequested(); }
 
-const WindowHost kHost = {WindowModuleVersion, gFrame,         &gGraphics.bkColour, PushKey,
-                          WriteScreenshot,     HostCloseRequested, PointerReadout,  CopySourceText,
+const WindowHost kHost = {WindowModuleVersion,     gFrame,         &gGraphics.bkColour, PushKey,
+                          WriteNumberedScreenshot, HostCloseRequested, PointerReadout, CopySourceText,
                           ScreenSummaryText};
 
 }  // namespace

@@ -26,6 +26,15 @@ bool WriteScreenshot(const std::string& path, std::string& error) {
   return false;
 }
 
+// The page's F12 is its own download; no numbered files are written there.
+bool WriteNumberedScreenshot(int&, std::string& name, std::string& error) {
+  name.clear();
+  error = "cannot write numbered screenshots in the browser";
+  return false;
+}
+
+std::string NumberedScreenshotName(int) { return {}; }
+
 // The page makes no thumbnails: no command line there reaches --thumbnail.
 bool WriteScreenArea(const std::string& path, const ScreenArea&, int, std::string& error) {
   error = "cannot write image " + path + ": not made in the browser";

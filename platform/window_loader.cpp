@@ -1,9 +1,15 @@
 // The desktop's way of taking the window backend: the SDL module, loaded with dlopen at the
-// first WindowOpen (window_host.cpp passes the calls on).
+// first WindowOpen (window_host.cpp passes the calls on), and only from where it belongs.
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "platform/window_module.h"
@@ -13,8 +19,6 @@
 #endif
 
 namespace {
-
-constexpr const char* Hint = "; use --headless for scripts";  // ends every reason given here
 
 // The folder of the running program, from /proc/self/exe; empty if it cannot be read.
 std::string ProgramFolder() {
@@ -26,40 +30,109 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }
 
+// Why the file or folder described by info may not be trusted with the program's rights, or
+// empty: it must be owned by root or by the user running the program, and not writable by others.
+std::string DistrustReason(const struct stat& info) {
+  if (info.st_uid != 0 && info.st_uid != ::geteuid())
+    return "owned by uid " + std::to_string(info.st_uid) + ", neither root nor the user running the program";
+  if ((info.st_mode & S_IWOTH) != 0) return "writable by others";
+  return {};
+}
+
+// Why the module's file cannot be what the loader maps, or empty: an ELF shared object of this
+// machine's kind whose header, program headers, segments and section headers all lie within the
+// file, so that dlopen never touches a page past its end (a truncated file would end the
+// program with SIGBUS inside dlopen).
+std::string DamageReason(int fd, off_t size) {
+  ElfW(Ehdr) header;
+  if (size < static_cast<off_t>(sizeof header) || ::pread(fd, &header, sizeof header, 0) != sizeof header)
+    return "truncated: shorter than an ELF header";
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return "not an ELF file";
+  if (header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) || header.e_type != ET_DYN ||
+      header.e_phentsize != sizeof(ElfW(Phdr)))
+    return "not a shared library of this machine's kind";
+  auto within = [size](uint64_t offset, uint64_t length) {
+    return offset <= static_cast<uint64_t>(size) && length <= static_cast<uint64_t>(size) - offset;
+  };
+  if (!within(header.e_phoff, uint64_t{header.e_phnum} * sizeof(ElfW(Phdr))))
+    return "truncated: its program headers end past the end of the file";
+  if (header.e_shnum != 0 && !within(header.e_shoff, uint64_t{header.e_shnum} * header.e_shentsize))
+    return "truncated: its section headers end past the end of the file";
+  for (int i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) segment;
+    off_t at = static_cast<off_t>(header.e_phoff + static_cast<uint64_t>(i) * sizeof segment);
+    if (::pread(fd, &segment, sizeof segment, at) != sizeof segment) return "cannot be read";
+    if (!within(segment.p_offset, segment.p_filesz)) return "truncated: a segment ends past the end of the file";
+  }
+  return {};
+}
+
+// Checks the module at path in folder before it is loaded: the folder and the file are to be
+// trusted, and the file is whole. Gives the reason for a refusal, or empty.
+std::string RefusalReason(const std::string& folder, const std::string& path) {
+  struct stat info;
+  if (::stat(folder.c_str(), &info) != 0) return std::string("its folder cannot be examined: ") + std::strerror(errno);
+  std::string why = DistrustReason(info);
+  if (!why.empty()) return "its folder " + folder + " is " + why;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  if (::fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "not a plain file";
+  } else {
+    why = DistrustReason(info);
+    why = why.empty() ? DamageReason(fd, info.st_size) : "the file is " + why;
+  }
+  ::close(fd);
+  return why;
+}
+
+// The folder a candidate's path names, with its final "/" removed.
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
 }  // namespace
 
-// Loads the module: the installed location first, then beside the program. On failure error
-// names where it was looked for and why it could not be loaded, with the hint for scripts.
+// Loads the module: from beside the program, else from the installed folder relative to it,
+// nowhere else; a module found is checked first and refused when it cannot be trusted or is
+// damaged. On failure error names the path and why, with the hint for scripts.
 const WindowBackend* TakeWindowBackend(const WindowHost* host, std::string& error) {
   std::string folder = ProgramFolder();
   if (folder.empty()) {
-    error = std::string("cannot find the window module (the program's own path is unknown)") + Hint;
+    error = std::string("cannot find the window module (the program's own path is unknown)") + HeadlessHint;
     return nullptr;
   }
-  const std::string candidates[] = {folder + VEXAPLOT_MODULE_DIR + "/" + WindowModuleFile,
-                                    folder + WindowModuleFile};
+  const std::string candidates[] = {folder + WindowModuleFile,
+                                    folder + VEXAPLOT_MODULE_DIR + "/" + WindowModuleFile};
   for (const std::string& path : candidates) {
-    if (::access(path.c_str(), F_OK) != 0) continue;
+    struct stat found;
+    if (::lstat(path.c_str(), &found) != 0 && errno == ENOENT) continue;
+    std::string refusal = RefusalReason(FolderOf(path), path);
+    if (!refusal.empty()) {
+      error = "cannot load the window module " + path + " (" + refusal + ")" + HeadlessHint;
+      return nullptr;
+    }
     // Bound lazily: of the thousands of functions SDL and the 50-odd libraries it brings export,
     // a window calls a few hundred; resolving all of them first cost a few milliseconds of start.
     // (The module is linked with --no-undefined, so nothing it calls can be missing.)
     void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
       const char* why = ::dlerror();
-      error = "cannot load the window module " + path + " (" + (why != nullptr ? why : "unknown reason") + ")" + Hint;
+      error = "cannot load the window module " + path + " (" + (why != nullptr ? why : "unknown reason") + ")" +
+              HeadlessHint;
       return nullptr;
     }
     auto entry = reinterpret_cast<WindowModuleEntryFunction>(::dlsym(module, WindowModuleEntry));
     const WindowBackend* backend = entry != nullptr ? entry(host) : nullptr;
     if (backend == nullptr) {
-      error = "the window module " + path + " is not this program's" + Hint;
+      error = "the window module " + path + " is not this program's" + HeadlessHint;
       ::dlclose(module);
       return nullptr;
     }
     // The module stays loaded until the process ends.
     return backend;
   }
-  error = "the window module " + std::string(WindowModuleFile) + " is missing (looked in " + candidates[0] +
-          " and " + folder + ")" + Hint;
+  error = "the window module " + std::string(WindowModuleFile) + " is missing (looked in " + folder + " and " +
+          FolderOf(candidates[1]) + ")" + HeadlessHint;
   return nullptr;
 }

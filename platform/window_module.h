@@ -11,8 +11,11 @@
 
 #include "platform/graphics.h"
 
+// Ends every reason given for a window that could not be opened, in the loader and the module.
+inline constexpr const char* HeadlessHint = "; use --headless for scripts";
+
 // Changes with every change to the two records below, so that a module of another build is refused.
-inline constexpr int WindowModuleVersion = 2;
+inline constexpr int WindowModuleVersion = 3;
 
 // What the backend may use of the program: handed over once, when the backend is taken.
 struct WindowHost {
@@ -20,7 +23,8 @@ struct WindowHost {
   const uint8_t (*frame)[ScreenWidth];  // the indexed framebuffer, ScreenHeight rows
   const int* bkColour;                  // the colour that colour number 0 shows
   void (*pushKey)(int code);            // appends a code to the input queue
-  bool (*writeScreenshot)(const std::string& path, std::string& error);
+  // Writes the screen under the first free vexaplot-NNN.png after number (WriteNumberedScreenshot).
+  bool (*writeNumberedScreenshot)(int& number, std::string& name, std::string& error);
   void (*closeRequested)();             // ends the run; never returns
   std::string (*pointerReadout)(int x, int y);  // the title text for the pointer at screen pixel (x, y)
   std::string (*copySource)();                  // what Ctrl+C copies
@@ -45,8 +49,8 @@ struct WindowBackend {
 // The backend's one entry, looked up by this name in a module; it gives null for a host of
 // another version.
 inline constexpr const char* WindowModuleEntry = "VexaplotWindowModule";
-// The file name of the module; the loader looks for it where the program is installed, then
-// beside the program (the build tree).
+// The file name of the module; the loader looks for it beside the program (the build tree),
+// then where the program is installed.
 inline constexpr const char* WindowModuleFile = "window-sdl.so";
 using WindowModuleEntryFunction = const WindowBackend* (*)(const WindowHost* host);
 

@@ -34,7 +34,6 @@ inline constexpr int MaxScale = 8;              // the largest zoom of the 640 x
 inline constexpr int SampleRate = 44100;        // audio samples a second
 inline constexpr Uint16 AudioBufferSamples = 512;  // about 12 ms of sound a callback
 inline constexpr Sint16 ToneAmplitude = 6000;   // loud enough for a beep, well below clipping
-inline constexpr int MaxShotNumber = 99999;     // numbered screenshot names tried before giving up
 inline constexpr int ComposeIncludeDepth = 2;  // nested includes of a Compose table followed
 constexpr const char* XLocaleFolder = "/usr/share/X11/locale";  // Xlib's locale data on Debian
 inline constexpr Uint64 TitleNoticeMs = 2000;   // how long the title tells where a screenshot went
@@ -235,25 +234,47 @@ void UseTypeableComposeTable() {
   ::setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(fd)).c_str(), 1);
 }
 
-// Where there is no display SDL falls back to its invisible drivers (offscreen, dummy); unless
-// the user named a driver, only those that show a window are tried. An empty SDL_VIDEODRIVER
-// names none. Without DISPLAY the X driver cannot connect, nor Wayland without WAYLAND_DISPLAY
-// and XDG_RUNTIME_DIR (it would only print its complaint); the others (KMSDRM) stay. False when
-// no driver is left to try.
-bool AllowOnlyVisibleDrivers() {
+// SDL's video drivers that show nothing: no window anyone can see or type into, so a run on
+// one of them would wait for keys forever.
+bool IsInvisibleDriver(std::string_view name) { return name == "offscreen" || name == "dummy" || name == "evdev"; }
+
+// Where there is no display SDL falls back to its invisible drivers (offscreen, dummy); only
+// those that show a window are tried. An empty SDL_VIDEODRIVER names none; invisible ones named
+// there are dropped, and when none is left the run is refused like one without a display.
+// Without DISPLAY the X driver cannot connect, nor Wayland without WAYLAND_DISPLAY and
+// XDG_RUNTIME_DIR (it would only print its complaint); the others (KMSDRM) stay. False, with
+// the reason, when no driver is left to try.
+bool AllowOnlyVisibleDrivers(std::string& reason) {
   if (std::getenv("SDL_VIDEODRIVER") != nullptr && !IsSet("SDL_VIDEODRIVER")) ::unsetenv("SDL_VIDEODRIVER");
-  if (IsSet("SDL_VIDEODRIVER")) return true;
+  if (IsSet("SDL_VIDEODRIVER")) {
+    std::string named = std::getenv("SDL_VIDEODRIVER"), kept;
+    std::istringstream names(named);
+    std::string name;
+    while (std::getline(names, name, ',')) {
+      if (name.empty() || IsInvisibleDriver(name)) continue;
+      kept += (kept.empty() ? "" : ",") + name;
+    }
+    if (kept.empty()) {
+      reason = "the video driver " + named + " (SDL_VIDEODRIVER) shows no window";
+      return false;
+    }
+    ::setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
+    return true;
+  }
   bool x11 = IsSet("DISPLAY");
   bool wayland = IsSet("WAYLAND_DISPLAY") || IsSet("XDG_RUNTIME_DIR");
   std::string list;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     std::string_view name = SDL_GetVideoDriver(i);
-    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (IsInvisibleDriver(name)) continue;
     if ((name == "x11" && !x11) || (name == "wayland" && !wayland)) continue;
     if (!list.empty()) list += ',';
     list += name;
   }
-  if (list.empty()) return false;
+  if (list.empty()) {
+    reason = "no display found (DISPLAY is not set)";
+    return false;
+  }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
   return true;
 }
@@ -268,7 +289,7 @@ std::string VideoStartError() {
   } else {
     reason = SDL_GetError();
   }
-  return reason + "; use --headless for scripts";
+  return reason + HeadlessHint;
 }
 
 // The zoom asked for, or for 0 the largest that fits the display's usable area. A zoom asked for
@@ -372,32 +393,17 @@ void ReportShot(const std::string& text) {
   ShowTitleNotice(text);
 }
 
-// Writes the screen to the first free vexaplot-NNN.png of the current directory; never overwrites.
+// Writes the screen to the first free vexaplot-NNN.png of the current directory; never overwrites,
+// and a signal meanwhile leaves no file behind.
 void TakeNumberedScreenshot() {
-  while (gLastShotNumber < MaxShotNumber) {
-    ++gLastShotNumber;
-    char name[32];
-    std::snprintf(name, sizeof name, "vexaplot-%03d.png", gLastShotNumber);
-    // Claiming the name first keeps a file made meanwhile by someone else safe.
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      ReportShot(std::string("cannot write screenshot ") + name + ": " + std::strerror(errno));
-      return;
-    }
-    ::close(fd);
-    std::string error;
-    if (!gHost->writeScreenshot(name, error)) {
-      ::unlink(name);  // the name claimed above, which holds no picture
-      ReportShot(error);
-      return;
-    }
-    char folder[PATH_MAX];
-    std::string where = ::getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" + name : name;
-    ReportShot("screenshot saved as " + where);
+  std::string name, error;
+  if (!gHost->writeNumberedScreenshot(gLastShotNumber, name, error)) {
+    ReportShot(error);
     return;
   }
-  ReportShot("no free screenshot name left in this directory");
+  char folder[PATH_MAX];
+  std::string where = ::getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" + name : name;
+  ReportShot("screenshot saved as " + where);
 }
 
 void ToggleFullscreen() {
@@ -596,8 +602,20 @@ bool Open(int scale, bool fullscreen, std::string& error) {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (IsSet("DISPLAY")) UseTypeableComposeTable();
-  if (!AllowOnlyVisibleDrivers() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  std::string refused;
+  if (!AllowOnlyVisibleDrivers(refused)) {
+    error = refused + HeadlessHint;
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = VideoStartError();
+    return false;
+  }
+  // However it was chosen, a driver that shows nothing is no window.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && IsInvisibleDriver(driver)) {
+    error = std::string("the video driver ") + driver + " shows no window" + HeadlessHint;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   int zoom = ChooseScale(scale);

@@ -40,8 +40,9 @@ std::string gShownCopy;     // what the page last had for Ctrl+C
 std::string gShownSummary;  // the canvas's accessible name as last set
 
 // The page's side of the backend. Module.vx holds its state; the page (index.html) reads it.
-// keyTable names the browser's keys that have codes: "key first second" entries, ";" between.
-EM_JS(void, WebInit, (int pasteLimit, const char* keyTable), {
+// keyTable names the browser's keys that have codes: "key first second" entries, ";" between;
+// keyKind and pastedKind are the InputKind of a key and of a pasted character.
+EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pastedKind), {
   var vx = Module.vx = Module.vx || {};
   vx.canvas = document.getElementById('screen');
   vx.context = vx.canvas.getContext('2d', {alpha: false});
@@ -106,7 +107,7 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable), {
     var named = Object.prototype.hasOwnProperty.call(vx.keys, key) ? vx.keys[key] : null;
     if (named) {
       event.preventDefault();
-      vx.queue(0, named[0], named[1]);
+      vx.queue(keyKind, named[0], named[1]);
       return;
     }
     if (key.length !== 1 || event.metaKey) return;
@@ -115,12 +116,12 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable), {
       var letter = key.toUpperCase().charCodeAt(0);
       if (letter < 65 || letter > 90 || letter === 86 || letter === 67) return;
       event.preventDefault();
-      vx.queue(0, letter - 64, -1);
+      vx.queue(keyKind, letter - 64, -1);
       return;
     }
     if (code < 32 || code > 126) return;
     event.preventDefault();
-    vx.queue(0, code, -1);
+    vx.queue(keyKind, code, -1);
   });
   // Ctrl+C is left to the browser, which asks for the text here.
   vx.canvas.addEventListener('copy', function(event) {
@@ -135,7 +136,7 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable), {
     for (var i = 0; i < text.length && i < pasteLimit; i++) {
       var code = text.charCodeAt(i);
       if (code === 10 || code === 13) break;
-      vx.queue(1, code, -1);
+      vx.queue(pastedKind, code, -1);
     }
   });
   vx.canvas.focus();
@@ -393,7 +394,7 @@ void SleepUntil(double target) {
 
 bool Open(int, bool, std::string&) {
   if (!gOpen) {
-    if (!gInitialised) WebInit(PasteLimit, DomKeyTable().c_str());
+    if (!gInitialised) WebInit(PasteLimit, DomKeyTable().c_str(), InputKey, InputPasted);
     gInitialised = true;
     WebSetOpen(1);
     emscripten_set_mousemove_callback(CanvasTarget, nullptr, EM_FALSE, HandleMouse);

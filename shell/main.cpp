@@ -24,6 +24,7 @@ int FinishOutput(int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareProcess();
   CommandLine line;
   std::string error;
   if (!ParseCommandLine(argc, argv, line, error) ||

@@ -5,6 +5,9 @@
 
 namespace {
 
+// The colours new entries take, in the order they take them.
+constexpr int16_t PlotColors[] = {LightMagenta, LightCyan, Yellow, LightGreen};
+constexpr int PlotColorCount = sizeof PlotColors / sizeof PlotColors[0];
 inline constexpr int16_t StartPlotColor = LightGreen;  // so that the first curve is LightMagenta
 
 }  // namespace
@@ -26,10 +29,13 @@ void ResetSharedState() {
 }
 
 int16_t NextPlotColor() {
-  switch (PlotColor) {
-    case LightMagenta: return LightCyan;
-    case LightCyan: return Yellow;
-    case Yellow: return LightGreen;
-    default: return LightMagenta;
-  }
+  for (int i = 0; i < PlotColorCount; ++i)
+    if (PlotColors[i] == PlotColor) return PlotColors[(i + 1) % PlotColorCount];
+  return PlotColors[0];
+}
+
+bool IsPlotColor(int colour) {
+  for (int16_t c : PlotColors)
+    if (c == colour) return true;
+  return false;
 }

@@ -15,3 +15,5 @@ extern bool EvalError;          // the expression is undefined at the current X
 void ResetSharedState();
 // The colour after the current PlotColor: LightMagenta, LightCyan, Yellow, LightGreen, again.
 int16_t NextPlotColor();
+// Whether colour is one of those four, the only colours an entry is ever stored in.
+bool IsPlotColor(int colour);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
+#include "expr/real48.h"
+#include "screen/screen.h"
 #include "tests/expr_helpers.h"
 #include "tests/harness.h"
 
@@ -40,6 +44,13 @@ const Real kThreeHundredTwentyOne = {0x89, 0, 0, 0, 0x80, 0x20};
 const Real kTiny = {0x1D, 0, 0, 0, 0, 0x00};  // 2^-100
 const Real kThreeHundredTwentyOver21 = {0x84, 0xCF, 0xF3, 0x3C, 0xCF, 0x73};  // 15.238..., rounded
 const Real kOddZero = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};  // a zero: exponent byte 0
+
+// The Real48 nearest to v, for values too many to write out by hand.
+Real RealOf(double v) {
+  Real48 r{};
+  EXPECT_TRUE(DoubleToReal48(v, r)) << v;
+  return {r.Bytes[0], r.Bytes[1], r.Bytes[2], r.Bytes[3], r.Bytes[4], r.Bytes[5]};
+}
 
 // Token codes as the file holds them.
 enum : uint8_t { X = 0, Power = 1, Plus = 2, Times = 4, RightParen = 7, Sin = 10, Negate = 19, Blank = 23 };
@@ -481,6 +492,26 @@ TEST(ConfigLoad, RefusedFilesChangeNothing) {
   add("YScale 16 for a window 10 high", kRange, [](Record& r) { r.SetReal(kWindowOffset + 6, kSixteen); });
   add("XScale 32 for a window 20 wide", kRange, [](Record& r) { r.SetReal(kWindowOffset, kThirtyTwo); });
   add("XScale 320/21 for a window 20 wide", kRange, [](Record& r) { r.SetReal(kWindowOffset, kThreeHundredTwentyOver21); });
+  // Values no command stores: vertical lines the five-character number field cannot give
+  // (too many digits, or finer than it is read), colours that are not plot colours, and
+  // bounds the field cannot give although the scale beside them fits.
+  const Real kPi = RealOf(3.14159265358979);
+  Real aboveTenth = RealOf(.1);
+  ++aboveTenth[1];  // one step above the field's .1
+  add("vertical line at 1.7e38", kSecond, [](Record& r) { r.Vertical(2, 11, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, 0); });
+  add("vertical line at 123456", kSecond, [](Record& r) { r.Vertical(2, 11, RealOf(123456), 0); });
+  add("vertical line at -10000", kSecond, [](Record& r) { r.Vertical(2, 11, RealOf(-10000), 0); });
+  add("vertical line at the bytes of pi", kSecond, [kPi](Record& r) { r.Vertical(2, 11, kPi); });
+  add("vertical line at 1.2345", kSecond, [](Record& r) { r.Vertical(2, 11, RealOf(1.2345)); });
+  add("vertical line at .00001", kSecond, [](Record& r) { r.Vertical(2, 11, RealOf(.00001)); });
+  add("vertical line at -.0001", kSecond, [](Record& r) { r.Vertical(2, 11, RealOf(-.0001)); });
+  add("vertical line next to .1", kSecond, [aboveTenth](Record& r) { r.Vertical(2, 11, aboveTenth); });
+  for (uint8_t colour : {0, 1, 7, 9, 12, 15, 16, 255})
+    add("colour byte", kFirst, [colour](Record& r) { r.Slot(1)[0] = colour; });
+  add("colour 0 on a vertical line", kSecond, [](Record& r) { r.Slot(2)[0] = 0; });
+  add("XMax 20.001", kRange, [](Record& r) { r.SetReal(kWindowOffset + 24, RealOf(20.001)); });
+  add("YMax 5.00001", kRange, [](Record& r) { r.SetReal(kWindowOffset + 12, RealOf(5.00001)); });
+  add("YMin -4.9999", kRange, [](Record& r) { r.SetReal(kWindowOffset + 18, RealOf(-4.9999)); });
 
   // A different good state on screen first, so that a load of the refused file would show.
   Record start;
@@ -521,6 +552,43 @@ TEST(ConfigLoad, RefusedFilesChangeNothing) {
     RunResult r = run(dir, "BAD");
     EXPECT_TRUE(r.HasTrace(ErrorLine("File cannot be read")));
     expectUnchanged(r, dir, pipe ? "a pipe" : "a directory");
+  }
+}
+
+// Every value the number field gives, typed as a vertical line in any of the plot colours, is
+// one a file may hold: all texts of up to five of its characters, read as the field reads them.
+TEST(ConfigLoad, EveryValueTheNumberFieldGivesLoads) {
+  const std::string keys = "-.0123456789";
+  std::vector<std::string> texts = {""};
+  std::vector<double> values;
+  for (size_t length = 1; length <= static_cast<size_t>(NumberLimit); ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& t : texts)
+      for (char c : keys) longer.push_back(t + c);
+    texts = longer;
+    for (const std::string& t : texts) values.push_back(RoundToReal48(NumberFieldValue(t)));
+  }
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  ASSERT_GT(values.size(), 100000u);
+  const uint8_t colours[] = {10, 11, 13, 14};
+  ConfigState state;
+  Record r;
+  r.Count(1);
+  for (size_t i = 0; i < values.size(); ++i) {
+    double v = values[i];
+    r.Vertical(1, colours[i % 4], RealOf(v), static_cast<int>(i % 3) - 1);
+    ConfigCheck check = CheckConfigBytes(r.bytes.data(), r.bytes.size(), state);
+    ASSERT_EQ(check.problem, ConfigAccepted) << "X = " << v;
+  }
+  // And as window bounds, those within Set Range's limit.
+  for (double v : values) {
+    if (v < -160 || v >= 160) continue;
+    double max = v < 159 ? v + 1 : 160;  // a width of one unit or a little less: 320 pixels a unit
+    if (!std::binary_search(values.begin(), values.end(), max)) continue;
+    r.Window(RealOf(double{GraphSpan} / (GridCount(v, max) + 1)), kSixteen, kTen, kMinusTen, RealOf(max), RealOf(v));
+    ConfigCheck check = CheckConfigBytes(r.bytes.data(), r.bytes.size(), state);
+    ASSERT_EQ(check.problem, ConfigAccepted) << "X from " << v << " to " << max;
   }
 }
 

@@ -512,14 +512,18 @@ class SafeLinks(BrowserCase):
     def test_url_keys_never_touch_the_visitors_files(self):
         save_with_keys(self.browser, " X^2-4\nG\nMINE\n")
         before = stored_bytes(self.browser, "MINE.VXP")
+        # A link that carries a MINE.VXP of its own: G asks before it replaces that one.
+        theirs = "MINE.VXP:" + base64.urlsafe_b64encode(b"theirs").decode().rstrip("=")
         cases = [
-            ("G over it", " G\nMINE\nY "),
-            ("a screenshot named as it", "{SHOT=MINE.VXP}"),
-            ("L of it", " L\nMINE\n"),
+            ("G over it", " G\nMINE\nY ", None),
+            ("G over the link's own file of that name", " G\nMINE\nY ", theirs),
+            ("a screenshot named as it", "{SHOT=MINE.VXP}", None),
+            ("L of it", " L\nMINE\n", None),
         ]
-        for name, keys in cases:
+        for name, keys, carried in cases:
             with self.subTest(name):
-                self.browser.open(URL + "#" + urllib.parse.urlencode({"words": "NOTITLE", "keys": keys}))
+                fragment = {"words": "NOTITLE", "keys": keys, **({"file": carried} if carried else {})}
+                self.browser.open(URL + "#" + urllib.parse.urlencode(fragment))
                 self.assertEqual(self.browser.evaluate("document.body.dataset.replay"), "done")
                 # Reloaded, so that what the storage keeps is read again.
                 self.browser.open(page_url())
@@ -625,8 +629,13 @@ class ScreenReader(BrowserCase):
 
     def test_canvas_is_named_with_the_stored_equations(self):
         self.browser.open(page_url(keys=" X^2-4\nSIN(X)\nI\n1X\n"))
-        self.assertEqual(self.browser.evaluate("document.getElementById('screen').getAttribute('aria-label')"),
-                         "VEXAPLOT screen. Stored equations: 1 Y=X^2-4, 2 Y=SIN(X), 3 Y\u2265X")
+        name = "VEXAPLOT screen. Stored equations: 1 Y=X^2-4, 2 Y=SIN(X), 3 Y\u2265X"
+        self.assertEqual(self.browser.evaluate("document.getElementById('screen').getAttribute('aria-label')"), name)
+        # As the accessibility tree gives it to a screen reader.
+        root = self.browser.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.browser.call("DOM.querySelector", nodeId=root, selector="#screen")["nodeId"]
+        tree = self.browser.call("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"]
+        self.assertEqual(tree[0]["name"]["value"], name)
 
 
 class Idle(BrowserCase):
