@@ -17,10 +17,31 @@
 
 namespace {
 
-// libpng's output: the bytes go to the safe file; a failed write ends the encoding.
+// libpng's output, gathered: it hands over a few bytes at a time (each palette entry, each
+// chunk's length, type and check apart), and each would be a write of its own.
+struct PngOutput {
+  SafeFile* file;
+  png_byte bytes[1 << 14];
+  size_t used = 0;
+};
+
+// Passes the gathered bytes on to the safe file; false when that write failed.
+bool FlushPngOutput(PngOutput& out) {
+  bool written = out.used == 0 || WriteSafeFile(*out.file, out.bytes, out.used);
+  out.used = 0;
+  return written;
+}
+
+// A failed write ends the encoding.
 void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
-  auto* file = static_cast<SafeFile*>(png_get_io_ptr(png));
-  if (!WriteSafeFile(*file, data, size)) png_error(png, "write failed");
+  auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+  if (out->used + size > sizeof out->bytes && !FlushPngOutput(*out)) png_error(png, "write failed");
+  if (size >= sizeof out->bytes) {
+    if (!WriteSafeFile(*out->file, data, size)) png_error(png, "write failed");
+    return;
+  }
+  std::memcpy(out->bytes + out->used, data, size);
+  out->used += size;
 }
 
 void FlushNothing(png_structp) {}
@@ -44,6 +65,9 @@ void PackRow(const uint8_t* __restrict line, int width, png_byte* __restrict row
 // shown into file. Only plain values live here, because libpng's errors come back through
 // longjmp. Gives false when encoding failed (file.error then says why, when it knows).
 bool EncodeIndexed(SafeFile* file, const uint8_t* pixels, int width, int height) {
+  static PngOutput out;  // one encoding at a time; kept off the stack for its size
+  out.file = file;
+  out.used = 0;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -51,7 +75,7 @@ bool EncodeIndexed(SafeFile* file, const uint8_t* pixels, int width, int height)
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, file, WritePngBytes, FlushNothing);
+  png_set_write_fn(png, &out, WritePngBytes, FlushNothing);
   // A 16-colour palette image, unfiltered: the pixels as shown, at a fraction of the cost.
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -74,7 +98,7 @@ bool EncodeIndexed(SafeFile* file, const uint8_t* pixels, int width, int height)
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return FlushPngOutput(out);
 }
 
 // Writes an image of colour numbers through the safe writer; false with a message naming what
