@@ -47,10 +47,10 @@ bool NumberFieldGives(double value) {
     std::string text = std::to_string(static_cast<long long>(digits));
     if (decimals > 0) {
       if (text.size() < static_cast<size_t>(decimals)) text.insert(0, decimals - text.size(), '0');
-      text.insert(text.size() - decimals, ".");
+      text.insert(text.size() - decimals, 1, '.');
       if (text[0] == '0') text.erase(0, 1);
     }
-    if (value < 0) text.insert(0, "-");
+    if (value < 0) text.insert(0, 1, '-');
     if (text.size() <= static_cast<size_t>(NumberLimit) && RoundToReal48(NumberFieldValue(text)) == value) return true;
   }
   return false;

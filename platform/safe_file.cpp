@@ -126,7 +126,9 @@ bool NoWriteBit(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_I
 // The names of the temporary files of target start with this: ".NAME.PID." and a number.
 std::string TemporaryBase(const std::string& target) {
   std::string directory = DirectoryOf(target);
-  return directory + "." + target.substr(directory.size()) + "." + std::to_string(getpid()) + ".";
+  std::string base = directory;
+  base.append(1, '.').append(target, directory.size()).append(1, '.').append(std::to_string(getpid())).append(1, '.');
+  return base;
 }
 
 // Removes the temporary files of target left by runs that were killed (SIGKILL can strike in the
@@ -134,7 +136,8 @@ std::string TemporaryBase(const std::string& target) {
 // whose process is gone, of plain files owned by the running user.
 void RemoveStaleTemporaries(const std::string& target) {
   std::string directory = DirectoryOf(target);
-  std::string prefix = "." + target.substr(directory.size()) + ".";
+  std::string prefix(1, '.');
+  prefix.append(target, directory.size()).append(1, '.');
   DIR* folder = opendir(FolderName(directory));
   if (folder == nullptr) return;
   while (struct dirent* entry = readdir(folder)) {
