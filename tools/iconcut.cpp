@@ -4,6 +4,7 @@
 //   iconcut SCREEN.png X Y WIDTH HEIGHT OUT.svg [SIZE OUT.png|OUT.h ...]
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -151,7 +152,8 @@ bool WriteHeader(const std::string& path, Image& icon) {
   return std::fclose(file) == 0;
 }
 
-// The logo as an SVG: one rectangle per run of equal pixels in a row, drawn without smoothing.
+// The logo as an SVG: one path per colour, a unit-high rectangle for each run of equal pixels in a
+// row, drawn without smoothing. One path a colour keeps the file small for the web page.
 bool WriteSvg(const std::string& path, Image& logo) {
   FILE* file = std::fopen(path.c_str(), "w");
   if (file == nullptr) return false;
@@ -162,6 +164,11 @@ bool WriteSvg(const std::string& path, Image& logo) {
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
                "shape-rendering=\"crispEdges\">\n",
                side, side, side, side);
+  struct ColourPath {
+    uint32_t rgb;
+    std::string runs;
+  };
+  std::vector<ColourPath> paths;
   for (int y = 0; y < logo.height; ++y)
     for (int x = 0; x < logo.width;) {
       const uint8_t* p = logo.At(x, y);
@@ -171,11 +178,19 @@ bool WriteSvg(const std::string& path, Image& logo) {
         if (q[0] != p[0] || q[1] != p[1] || q[2] != p[2] || q[3] != p[3]) break;
         ++run;
       }
-      if (p[3] != 0)
-        std::fprintf(file, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"/>\n",
-                     left + x, top + y, run, p[0], p[1], p[2]);
+      if (p[3] != 0) {
+        uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        size_t k = 0;
+        while (k < paths.size() && paths[k].rgb != rgb) ++k;
+        if (k == paths.size()) paths.push_back({rgb, {}});
+        char step[64];
+        std::snprintf(step, sizeof step, "M%d %dh%dv1h-%dz", left + x, top + y, run, run);
+        paths[k].runs += step;
+      }
       x += run;
     }
+  for (const ColourPath& colour : paths)
+    std::fprintf(file, "<path fill=\"#%06x\" d=\"%s\"/>\n", unsigned(colour.rgb), colour.runs.c_str());
   std::fputs("</svg>\n", file);
   return std::fclose(file) == 0;
 }

@@ -20,7 +20,7 @@ declare -A lists=(
   [run]="build-essential cmake pkg-config libsdl2-dev libpng-dev console-setup-linux hershey-fonts-data"
   [test]="googletest libgtest-dev imagemagick xvfb xauth xdotool xclip x11-apps x11-utils libx11-dev man-db desktop-file-utils appstream"
   [dev]="libbenchmark-dev libmuparser-dev clang libclang-rt-dev gnuplot-nox hyperfine time dpkg-dev debhelper lintian debootstrap diffoscope-minimal faketime shared-mime-info bash-completion shellcheck"
-  [web]="emscripten node-acorn binaryen chromium python3-websocket"
+  [web]="emscripten node-acorn binaryen esbuild chromium python3-websocket"
 )
 
 updated=0

@@ -1,8 +1,14 @@
 # The browser build: the program as vexaplot.js + vexaplot.wasm beside index.html in site/,
 # a static folder that any web server can serve.
 set(VEXAPLOT_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "where the static page is put together")
-set_target_properties(vexaplot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEXAPLOT_SITE_DIR} SUFFIX .js)
-set(VEXAPLOT_WEB_OPT -O2 CACHE STRING "the optimisation level of the web build")
+# The link's vexaplot.js and vexaplot.wasm are put into site/ with the page's files, below.
+set(program_dir ${CMAKE_BINARY_DIR}/program)
+set_target_properties(vexaplot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${program_dir} SUFFIX .js)
+# The code at -O2, the link (wasm-opt's passes over the whole module, and the JavaScript's dead
+# code) at -Os: that is as fast as -O2 throughout and 7 KB smaller. -Os or -Oz code, even only
+# for the cold sources (options, title, help, dialogs), measured slower or larger (BENCHMARKS.md).
+set(VEXAPLOT_WEB_OPT -O2 CACHE STRING "the optimisation level of the web build's code")
+set(VEXAPLOT_WEB_LINK_OPT -Os CACHE STRING "the optimisation level of the web build's link (wasm-opt, the JS)")
 option(VEXAPLOT_WEB_CHECKED "build the page with the runtime's assertions (the browser tests' build)" OFF)
 target_compile_options(vexacore PRIVATE ${VEXAPLOT_WEB_OPT})
 target_compile_options(vexaplot PRIVATE ${VEXAPLOT_WEB_OPT})
@@ -24,8 +30,11 @@ endif()
 set(VEXAPLOT_ASYNCIFY_REMOVE ${CMAKE_CURRENT_LIST_DIR}/asyncify_remove.txt CACHE FILEPATH
     "functions Asyncify leaves alone, one a line (a test may name others)")
 set(asyncify_remove ${VEXAPLOT_ASYNCIFY_REMOVE})
+# emmalloc, the small allocator, is 6 KB smaller than dlmalloc and as fast for this program's
+# few allocations.
+set(VEXAPLOT_WEB_LINK_EXTRA -sMALLOC=emmalloc CACHE STRING "further link options of the web build")
 target_link_options(vexaplot PRIVATE
-  ${VEXAPLOT_WEB_OPT} -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['WebSleep','WebSleepUntilInput']"
+  ${VEXAPLOT_WEB_LINK_OPT} ${VEXAPLOT_WEB_LINK_EXTRA} -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['WebSleep','WebSleepUntilInput']"
   -sASYNCIFY_REMOVE=@${asyncify_remove}
   -sENVIRONMENT=web -sEXIT_RUNTIME=1
   -sINITIAL_MEMORY=33554432 -lidbfs.js
@@ -34,13 +43,17 @@ if(VEXAPLOT_WEB_CHECKED)
   target_link_options(vexaplot PRIVATE -sASSERTIONS=1)
 endif()
 set_property(TARGET vexaplot APPEND PROPERTY LINK_DEPENDS ${asyncify_remove})
-# The page's own files, copied as they are; the icons come from a host build (tools/web.sh), which
-# cuts them from the logo as the desktop build does.
+# The page's own files; the scripts and the page minified on the way (minify_page.cmake, with
+# Debian's esbuild), the rest copied as they are. The icons come from a host build (tools/web.sh),
+# which cuts them from the logo as the desktop build does.
 set(VEXAPLOT_HOST_ICONS "" CACHE PATH "the icons folder of a host build (build/icons)")
 if(NOT EXISTS "${VEXAPLOT_HOST_ICONS}/256x256/vexaplot.png")
   message(FATAL_ERROR "the web build needs VEXAPLOT_HOST_ICONS, the icons of a host build (tools/web.sh)")
 endif()
+find_program(VEXAPLOT_ESBUILD esbuild REQUIRED)
 set(page_copies
+  ${program_dir}/vexaplot.js vexaplot.js
+  ${program_dir}/vexaplot.wasm vexaplot.wasm
   ${CMAKE_CURRENT_LIST_DIR}/index.html index.html
   ${CMAKE_CURRENT_LIST_DIR}/ui.js ui.js
   ${CMAKE_CURRENT_LIST_DIR}/manifest.webmanifest manifest.webmanifest
@@ -48,14 +61,24 @@ set(page_copies
   ${VEXAPLOT_HOST_ICONS}/64x64/vexaplot.png icon-64.png
   ${VEXAPLOT_HOST_ICONS}/256x256/vexaplot.png icon-256.png
   ${VEXAPLOT_HOST_ICONS}/scalable/vexaplot.svg icon.svg)
-set(page_files vexaplot.js vexaplot.wasm)
+set(page_files)
 set(page_outputs)
 while(page_copies)
   list(POP_FRONT page_copies source name)
+  if(name MATCHES "\\.(js|html)$")
+    set(command ${CMAKE_COMMAND} -DESBUILD=${VEXAPLOT_ESBUILD} -DSOURCE=${source} -DOUTPUT=${VEXAPLOT_SITE_DIR}/${name}
+                -P ${CMAKE_CURRENT_LIST_DIR}/minify_page.cmake)
+  else()
+    set(command ${CMAKE_COMMAND} -E copy ${source} ${VEXAPLOT_SITE_DIR}/${name})
+  endif()
+  set(depends ${source})
+  if(source MATCHES "^${program_dir}/")
+    list(APPEND depends vexaplot)
+  endif()
   add_custom_command(
     OUTPUT ${VEXAPLOT_SITE_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${VEXAPLOT_SITE_DIR}/${name}
-    DEPENDS ${source}
+    COMMAND ${command}
+    DEPENDS ${depends} ${CMAKE_CURRENT_LIST_DIR}/minify_page.cmake
     VERBATIM)
   list(APPEND page_files ${name})
   list(APPEND page_outputs ${VEXAPLOT_SITE_DIR}/${name})
@@ -65,7 +88,6 @@ add_custom_command(
   OUTPUT ${VEXAPLOT_SITE_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${VEXAPLOT_SITE_DIR} -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/sw.js
           "-DFILES=${page_files}" -P ${CMAKE_CURRENT_LIST_DIR}/stamp_sw.cmake
-  DEPENDS ${page_outputs} ${CMAKE_CURRENT_LIST_DIR}/sw.js ${CMAKE_CURRENT_LIST_DIR}/stamp_sw.cmake vexaplot
-          ${VEXAPLOT_SITE_DIR}/vexaplot.js
+  DEPENDS ${page_outputs} ${CMAKE_CURRENT_LIST_DIR}/sw.js ${CMAKE_CURRENT_LIST_DIR}/stamp_sw.cmake
   VERBATIM)
 add_custom_target(vexaplot_page ALL DEPENDS ${page_outputs} ${VEXAPLOT_SITE_DIR}/sw.js)

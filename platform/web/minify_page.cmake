@@ -1,0 +1,63 @@
+# Copies one of the page's files into the site minified, so that the folder stays small while the
+# sources stay readable: a .js file through esbuild's minifier (whitespace, syntax, local names;
+# the names of the top level and of properties are kept), an .html file with its comments taken
+# out and each inline <script> and <style> minified the same way; the markup itself is kept.
+#   cmake -DESBUILD=esbuild -DSOURCE=in -DOUTPUT=out -P minify_page.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+function(minify loader text result)
+  string(RANDOM LENGTH 12 tag)
+  set(piece ${OUTPUT}.${tag}.part)
+  file(WRITE ${piece} "${text}")
+  execute_process(COMMAND ${ESBUILD} --minify --loader=${loader} --log-level=warning
+                  INPUT_FILE ${piece} OUTPUT_VARIABLE minified RESULT_VARIABLE failed)
+  file(REMOVE ${piece})
+  if(failed)
+    message(FATAL_ERROR "esbuild could not minify a ${loader} part of ${SOURCE}")
+  endif()
+  string(STRIP "${minified}" minified)
+  set(${result} "${minified}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${SOURCE} text)
+if(SOURCE MATCHES "\\.js$")
+  minify(js "${text}" text)
+  file(WRITE ${OUTPUT} "${text}\n")
+  return()
+endif()
+
+# The markup's comments; the scripts' and styles' own go with their minification.
+string(REGEX REPLACE "<!--([^-]|-[^-])*-->\n?" "" text "${text}")
+set(out "")
+while(TRUE)
+  string(FIND "${text}" "<script>" script)
+  string(FIND "${text}" "<style>" style)
+  if(script EQUAL -1 AND style EQUAL -1)
+    break()
+  endif()
+  if(style EQUAL -1 OR (NOT script EQUAL -1 AND script LESS style))
+    set(at ${script})
+    set(open "<script>")
+    set(close "</script>")
+    set(loader js)
+  else()
+    set(at ${style})
+    set(open "<style>")
+    set(close "</style>")
+    set(loader css)
+  endif()
+  string(LENGTH "${open}" open_length)
+  math(EXPR body_at "${at} + ${open_length}")
+  string(SUBSTRING "${text}" 0 ${body_at} before)
+  string(SUBSTRING "${text}" ${body_at} -1 text)
+  string(FIND "${text}" "${close}" end)
+  if(end EQUAL -1)
+    message(FATAL_ERROR "${SOURCE}: ${open} without ${close}")
+  endif()
+  string(SUBSTRING "${text}" 0 ${end} body)
+  string(SUBSTRING "${text}" ${end} -1 text)
+  minify(${loader} "${body}" body)
+  string(APPEND out "${before}${body}")
+endwhile()
+file(WRITE ${OUTPUT} "${out}${text}")
