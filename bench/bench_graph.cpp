@@ -23,27 +23,6 @@ const std::string kLongest = [] {
   return line;
 }();
 
-// A headless session with the default window, the buffer empty, no trace.
-void StartQuietly() {
-  static bool started = false;
-  if (!started) {
-    SessionOptions options;
-    options.headless = true;
-    StartSession(options);
-    started = true;
-  }
-  ResetSharedState();
-  ClearBuffer();
-  Scale = {-10, 10, -10, 10, 16, 16};
-  ClearGraph();
-}
-
-TokenList Tokens(const std::string& line) {
-  TokenList list;
-  TokenizeEquation(line, list);
-  return list;
-}
-
 // Stores line as an inequality of type t, as typing it after I would.
 void StoreInequality(const std::string& line, uint8_t type) {
   InequalityType = type;

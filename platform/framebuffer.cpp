@@ -1,6 +1,7 @@
 // The indexed framebuffer and the drawing operations on it: state, lines, bars, clearing.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/graphics.h"
@@ -25,14 +26,29 @@ constexpr uint8_t kPatterns[6][8] = {
 
 __extension__ typedef __int128 Wide;  // products of two screen-crossing lengths overflow 64 bits
 
+inline bool OnScreen(int64_t x, int64_t y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
+
 inline void Plot(int64_t x, int64_t y, uint8_t colour) {
-  if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) gFrame[y][x] = colour;
+  if (OnScreen(x, y)) gFrame[y][x] = colour;
 }
 
 // Offset along the minor axis of step i of a line whose major length is major and minor
-// length minor: the nearest pixel, halves rounded away from the start.
-inline int64_t MinorOffset(int64_t i, int64_t major, int64_t minor) {
-  return static_cast<int64_t>((Wide{2} * i * minor + major) / (Wide{2} * major));
+// length minor: the nearest pixel, halves rounded away from the start. The numerator is kept
+// as quotient and remainder, so that the steps themselves need no division.
+struct MinorStep {
+  int64_t quotient;   // the offset at step i
+  int64_t remainder;  // (2 i minor + major) mod 2 major
+};
+
+constexpr int64_t NarrowMajor = int64_t{1} << 30;  // below it, 2 i minor + major fits 64 bits
+
+inline MinorStep MinorOffset(int64_t i, int64_t major, int64_t minor) {
+  if (major < NarrowMajor) {
+    int64_t numerator = 2 * i * minor + major, denominator = 2 * major;
+    return {numerator / denominator, numerator % denominator};
+  }
+  Wide numerator = Wide{2} * i * minor + major, denominator = Wide{2} * major;
+  return {static_cast<int64_t>(numerator / denominator), static_cast<int64_t>(numerator % denominator)};
 }
 
 // Smallest step i in [lo, hi] with pred(i) true, for pred false...true; hi + 1 when none.
@@ -47,7 +63,9 @@ int64_t FirstStep(int64_t lo, int64_t hi, Pred pred) {
 }
 
 // A one-pixel line, visiting only the steps that fall on the screen, so that end points far
-// off the screen cost no more than a line across it.
+// off the screen cost no more than a line across it. Coordinates are ints moved by at most
+// one (thick copies), so 2 minor and 2 major fit 64 bits with room; only their products with
+// a step may need the wide type, and those are taken once per clipped line, not per pixel.
 void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
   int64_t dx = x2 - x1, dy = y2 - y1;
   int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -62,26 +80,64 @@ void ThinLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
     Plot(x1, y1, colour);
     return;
   }
-  // Steps whose major coordinate is on the screen.
-  int64_t lo, hi;
-  if (majorSign > 0) { lo = -majorStart; hi = majorLimit - 1 - majorStart; }
-  else { lo = majorStart - (majorLimit - 1); hi = majorStart; }
-  lo = std::max<int64_t>(lo, 0);
-  hi = std::min<int64_t>(hi, major);
+  // With both ends on the screen every step is; else only the steps whose major coordinate
+  // is, narrowed to those whose minor one is too (the offset is monotonic).
+  int64_t lo = 0, hi = major;
+  if (!OnScreen(x1, y1) || !OnScreen(x2, y2)) {
+    if (majorSign > 0) { lo = -majorStart; hi = majorLimit - 1 - majorStart; }
+    else { lo = majorStart - (majorLimit - 1); hi = majorStart; }
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min<int64_t>(hi, major);
+    if (lo > hi) return;
+    auto minorAt = [&](int64_t i) { return minorStart + minorSign * MinorOffset(i, major, minor).quotient; };
+    if (minorSign > 0) {
+      lo = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) >= 0; });
+      hi = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) >= minorLimit; }) - 1;
+    } else {
+      lo = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) < minorLimit; });
+      hi = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) < 0; }) - 1;
+    }
+  }
   if (lo > hi) return;
-  // Narrow to the steps whose minor coordinate is on the screen; the offset is monotonic.
-  auto minorAt = [&](int64_t i) { return minorStart + minorSign * MinorOffset(i, major, minor); };
-  if (minorSign > 0) {
-    lo = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) >= 0; });
-    hi = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) >= minorLimit; }) - 1;
-  } else {
-    lo = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) < minorLimit; });
-    hi = FirstStep(lo, hi, [&](int64_t i) { return minorAt(i) < 0; }) - 1;
+  // Every step from lo to hi is on the screen: walk the framebuffer, the minor offset growing
+  // by one whenever the remainder passes 2 major.
+  MinorStep at = MinorOffset(lo, major, minor);
+  const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
+  int64_t a = majorStart + majorSign * lo, b = minorStart + minorSign * at.quotient;
+  const int64_t majorStride = (xMajor ? 1 : ScreenWidth) * majorSign;
+  const int64_t minorStride = (xMajor ? ScreenWidth : 1) * minorSign;
+  uint8_t* pixel = xMajor ? &gFrame[b][a] : &gFrame[a][b];
+  int64_t remainder = at.remainder;
+  for (int64_t i = lo;; ++i) {
+    *pixel = colour;
+    if (i == hi) break;
+    pixel += majorStride;
+    remainder += twoMinor;
+    if (remainder >= twoMajor) {
+      remainder -= twoMajor;
+      pixel += minorStride;
+    }
   }
-  for (int64_t i = lo; i <= hi; ++i) {
-    int64_t a = majorStart + majorSign * i, b = minorAt(i);
-    if (xMajor) Plot(a, b, colour); else Plot(b, a, colour);
+}
+
+// The pixels of one row of an 8 x 8 pattern, for the columns x = 0..7 of each byte's cell.
+inline void PatternCell(uint8_t bits, uint8_t colour, uint8_t cell[8]) {
+  for (int i = 0; i < 8; ++i) cell[i] = (bits >> (7 - i)) & 1 ? colour : 0;
+}
+
+// Columns x1..x2 of row, in the pattern row bits: one fill where the row is solid or empty,
+// else whole cells of eight pixels with the ragged ends pixel by pixel.
+void FillRow(uint8_t* row, int x1, int x2, uint8_t bits, uint8_t colour) {
+  if (bits == 0 || bits == 0xFF) {
+    std::memset(row + x1, bits == 0 ? 0 : colour, static_cast<size_t>(x2 - x1 + 1));
+    return;
   }
+  uint8_t cell[8];
+  PatternCell(bits, colour, cell);
+  int x = x1;
+  for (; x <= x2 && (x & 7) != 0; ++x) row[x] = cell[x & 7];
+  for (; x + 7 <= x2; x += 8) std::memcpy(row + x, cell, 8);
+  for (; x <= x2; ++x) row[x] = cell[x & 7];
 }
 
 }  // namespace
@@ -160,10 +216,8 @@ void Bar(int x1, int y1, int x2, int y2) {
   y2 = std::min(y2, ScreenHeight - 1);
   const uint8_t* pattern = kPatterns[gGraphics.fillPattern];
   auto colour = static_cast<uint8_t>(gGraphics.fillColour);
-  for (int y = y1; y <= y2; ++y) {
-    uint8_t bits = pattern[y & 7];
-    for (int x = x1; x <= x2; ++x) gFrame[y][x] = (bits >> (7 - (x & 7))) & 1 ? colour : 0;
-  }
+  if (x1 > x2) return;
+  for (int y = y1; y <= y2; ++y) FillRow(gFrame[y], x1, x2, pattern[y & 7], colour);
 }
 
 void Bar3D(int x1, int y1, int x2, int y2, int, bool) {

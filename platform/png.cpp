@@ -1,8 +1,10 @@
 // Screenshots: the framebuffer through the palette, as shown, into a PNG file.
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,10 +17,31 @@
 
 namespace {
 
-// libpng's output: the bytes go to the safe file; a failed write ends the encoding.
+// libpng's output, gathered: it hands over a few bytes at a time (each palette entry, each
+// chunk's length, type and check apart), and each would be a write of its own.
+struct PngOutput {
+  SafeFile* file;
+  png_byte bytes[1 << 14];
+  size_t used = 0;
+};
+
+// Passes the gathered bytes on to the safe file; false when that write failed.
+bool FlushPngOutput(PngOutput& out) {
+  bool written = out.used == 0 || WriteSafeFile(*out.file, out.bytes, out.used);
+  out.used = 0;
+  return written;
+}
+
+// A failed write ends the encoding.
 void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
-  auto* file = static_cast<SafeFile*>(png_get_io_ptr(png));
-  if (!WriteSafeFile(*file, data, size)) png_error(png, "write failed");
+  auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+  if (out->used + size > sizeof out->bytes && !FlushPngOutput(*out)) png_error(png, "write failed");
+  if (size >= sizeof out->bytes) {
+    if (!WriteSafeFile(*out->file, data, size)) png_error(png, "write failed");
+    return;
+  }
+  std::memcpy(out->bytes + out->used, data, size);
+  out->used += size;
 }
 
 void FlushNothing(png_structp) {}
@@ -27,10 +50,24 @@ void FlushNothing(png_structp) {}
 void QuietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void QuietPngWarning(png_structp, png_const_charp) {}
 
+constexpr int ScreenshotLevel = 3;  // zlib compression level of screenshots
+
+// One row of width colour numbers as 4-bit pixels, the left one in the high half of each byte;
+// an odd last pixel gets a zero beside it. A plain loop over the pairs, which the optimiser
+// vectorises (this file is built with -O3).
+void PackRow(const uint8_t* __restrict line, int width, png_byte* __restrict row) {
+  for (int x = 0; x < width / 2; ++x)
+    row[x] = static_cast<png_byte>(((line[2 * x] & 15) << 4) | (line[2 * x + 1] & 15));
+  if (width % 2 != 0) row[width / 2] = static_cast<png_byte>((line[width - 1] & 15) << 4);
+}
+
 // Encodes an image of colour numbers (width x height, at most a screen wide, row after row) as
 // shown into file. Only plain values live here, because libpng's errors come back through
 // longjmp. Gives false when encoding failed (file.error then says why, when it knows).
 bool EncodeIndexed(SafeFile* file, const uint8_t* pixels, int width, int height) {
+  static PngOutput out;  // one encoding at a time; kept off the stack for its size
+  out.file = file;
+  out.used = 0;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -38,7 +75,7 @@ bool EncodeIndexed(SafeFile* file, const uint8_t* pixels, int width, int height)
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, file, WritePngBytes, FlushNothing);
+  png_set_write_fn(png, &out, WritePngBytes, FlushNothing);
   // A 16-colour palette image, unfiltered: the pixels as shown, at a fraction of the cost.
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -48,20 +85,20 @@ bool EncodeIndexed(SafeFile* file, const uint8_t* pixels, int width, int height)
     palette[c] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
   }
   png_set_PLTE(png, info, palette, 16);
+  // Chosen by measurement (BENCHMARKS.md): zlib's level 3 with no filter is the fastest setting
+  // whose files stay within 1.3 times those of the default level 6.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, ScreenshotLevel);
+  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
   png_write_info(png, info);
   png_byte row[(ScreenWidth + 1) / 2];  // two 4-bit pixels a byte
   for (int y = 0; y < height; ++y) {
-    const uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-    for (int x = 0; x < width; x += 2) {
-      int right = x + 1 < width ? line[x + 1] & 15 : 0;
-      row[x / 2] = static_cast<png_byte>(((line[x] & 15) << 4) | right);
-    }
+    PackRow(pixels + static_cast<size_t>(y) * static_cast<size_t>(width), width, row);
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return FlushPngOutput(out);
 }
 
 // Writes an image of colour numbers through the safe writer; false with a message naming what

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/font_tables.h"
@@ -146,6 +147,18 @@ void RenderBitmap(int x, int y, std::string_view text) {
   int64_t u0 = startU;  // own column of the current character's left edge
   for (char c : text) {
     const uint8_t* rows = kBitmapFont[static_cast<unsigned char>(c)];
+    const int64_t left = x + u0, top = y + startV;
+    if (!vertical && left >= 0 && left + cell <= ScreenWidth && top >= 0 && top + cell <= ScreenHeight) {
+      // The whole cell is on the screen: each set bit is a square of rows of size pixels.
+      for (int r = 0; r < BitmapCell; ++r) {
+        for (int bit = 0; bit < BitmapCell; ++bit) {
+          if (!((rows[r] >> (7 - bit)) & 1)) continue;
+          for (int dv = 0; dv < size; ++dv) std::memset(&gFrame[top + r * size + dv][left + bit * size], colour, size);
+        }
+      }
+      u0 += cell;
+      continue;
+    }
     for (int r = 0; r < BitmapCell; ++r) {
       for (int bit = 0; bit < BitmapCell; ++bit) {
         if (!((rows[r] >> (7 - bit)) & 1)) continue;

@@ -269,13 +269,15 @@ EM_JS(void, WebTone, (int hz), {
 
 // Converts the framebuffer through the palette into gRgba.
 void ConvertFrame() {
-  for (int y = 0; y < ScreenHeight; ++y) {
-    for (int x = 0; x < ScreenWidth; ++x) {
-      uint32_t rgb = ShownRgb(gHost->frame[y][x], *gHost->bkColour);
-      // Little-endian memory: the bytes R, G, B, A in that order.
-      gRgba[y][x] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
-    }
+  // The 16 colours as shown, once per frame; then each pixel is one look-up.
+  uint32_t shown[16];
+  for (int c = 0; c < 16; ++c) {
+    uint32_t rgb = ShownRgb(static_cast<uint8_t>(c), *gHost->bkColour);
+    // Little-endian memory: the bytes R, G, B, A in that order.
+    shown[c] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
   }
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x) gRgba[y][x] = shown[gHost->frame[y][x] & 15];
 }
 
 // The key-script form of one key, so that a link can replay what was typed. A Ctrl+letter code

@@ -1,6 +1,7 @@
 // Lines, bars and frames drawn straight into the framebuffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -27,7 +28,7 @@ std::vector<uint8_t> ReferenceLine(int64_t x1, int64_t y1, int64_t x2, int64_t y
   std::vector<uint8_t> frame(ScreenWidth * ScreenHeight, 0);
   int64_t dx = x2 - x1, dy = y2 - y1;
   int64_t major = std::max(std::llabs(dx), std::llabs(dy));
-  for (int64_t i = 0; i <= major; ++i) {
+  for (int64_t i = 0; i <= major && major > 0; ++i) {
     int64_t x, y;
     if (std::llabs(dx) >= std::llabs(dy)) {
       x = x1 + (dx < 0 ? -i : i);
@@ -40,6 +41,15 @@ std::vector<uint8_t> ReferenceLine(int64_t x1, int64_t y1, int64_t x2, int64_t y
   }
   if (major == 0 && x1 >= 0 && x1 < ScreenWidth && y1 >= 0 && y1 < ScreenHeight) frame[y1 * ScreenWidth + x1] = White;
   return frame;
+}
+
+// Bar as the fill rule states it, pixel by pixel: the pattern is anchored to the screen, a set
+// bit takes the fill colour and a clear one colour 0, and only the screen's pixels are kept.
+void ReferenceBar(std::vector<uint8_t>& frame, int x1, int y1, int x2, int y2, const uint8_t rows[8], uint8_t colour) {
+  for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+    for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
+      if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight)
+        frame[y * ScreenWidth + x] = ((rows[y & 7] >> (7 - (x & 7))) & 1) ? colour : 0;
 }
 
 }  // namespace
@@ -55,12 +65,18 @@ TEST(Line, BothEndPointsDrawn) {
 
 TEST(Line, ClippedLinesMatchTheUnclippedPixels) {
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> coord(-3000, 3000);
-  for (int n = 0; n < 300; ++n) {
-    int x1 = coord(random), y1 = coord(random), x2 = coord(random), y2 = coord(random);
-    ResetScreen();
-    Line(x1, y1, x2, y2);
-    ASSERT_EQ(Snapshot(), ReferenceLine(x1, y1, x2, y2)) << x1 << "," << y1 << " " << x2 << "," << y2;
+  // Long lines mostly crossing the edges; lines on and around the screen, ends at its edges;
+  // short strokes such as text draws.
+  const struct { int lo, hi, length; } ranges[] = {{-3000, 3000, 6000}, {-20, 660, 700}, {-5, 644, 12}};
+  for (const auto& range : ranges) {
+    std::uniform_int_distribution<int> coord(range.lo, range.hi), delta(-range.length, range.length);
+    for (int n = 0; n < 300; ++n) {
+      int x1 = coord(random), y1 = coord(random);
+      int x2 = x1 + delta(random), y2 = y1 + delta(random);
+      ResetScreen();
+      Line(x1, y1, x2, y2);
+      ASSERT_EQ(Snapshot(), ReferenceLine(x1, y1, x2, y2)) << x1 << "," << y1 << " " << x2 << "," << y2;
+    }
   }
 }
 
@@ -124,6 +140,39 @@ TEST(Bar, CornersInAnyOrderAndOffScreenAreClipped) {
   Bar(20, 20, 10, 10);
   EXPECT_EQ(GetPixel(10, 10), Red);
   EXPECT_EQ(GetPixel(20, 20), Red);
+}
+
+TEST(Bar, FillsMatchThePerPixelReference) {
+  // The patterns by number, as SetFillStyle takes them; numbers it does not know fill solid.
+  const uint8_t solid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const uint8_t rows[6][8] = {
+      {0, 0, 0, 0, 0, 0, 0, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+      {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+      {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},
+      {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},
+  };
+  std::mt19937 random(11);
+  // Each bar lands on what the ones before left, so a stray or missing pixel shows on any
+  // background; the rectangles run from single pixels to past every edge.
+  std::uniform_int_distribution<int> pattern(-1, 7), colour(0, 15), x(-40, 680), y(-40, 520), size(0, 30);
+  ResetScreen();
+  std::vector<uint8_t> reference = Snapshot();
+  for (int n = 0; n < 3000; ++n) {
+    int p = pattern(random), c = colour(random);
+    int x1 = x(random), y1 = y(random);
+    bool small = n % 2 == 0;
+    int x2 = small ? x1 + size(random) - 15 : x(random), y2 = small ? y1 + size(random) - 15 : y(random);
+    SetFillStyle(p, c);
+    Bar(x1, y1, x2, y2);
+    ReferenceBar(reference, x1, y1, x2, y2, p >= 0 && p <= 5 ? rows[p] : solid, static_cast<uint8_t>(c));
+    ASSERT_EQ(Snapshot(), reference) << "pattern " << p << " colour " << c << ": " << x1 << "," << y1 << " " << x2 << "," << y2;
+  }
+  SetFillStyle(SolidFill, Red);  // far off corners are clipped as well
+  Bar(-2147483647, 100, 2147483647, 101);
+  ReferenceBar(reference, -1000, 100, 1000, 101, solid, Red);
+  EXPECT_EQ(Snapshot(), reference);
 }
 
 TEST(Bar3D, FillThenOutlineInTheCurrentColourAndWidth) {

@@ -249,6 +249,27 @@ TEST(BitmapText, GlyphsComeFromTheVgaFontAndOnlySetBitsAreDrawn) {
       EXPECT_EQ(GetPixel(200 + c, 200 + r), ((kA[r / 2] >> (7 - c / 2)) & 1) ? White : Black) << c << "," << r;
 }
 
+TEST(BitmapText, CellsWhollyOnTheScreenAndCellsCutByItsEdgesDrawTheSameBits) {
+  const uint8_t kA[8] = {0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00};
+  const struct { int size, x, y; } cases[] = {
+      {1, 100, 100}, {3, 200, 150}, {10, 300, 300},  // on the screen
+      {1, -3, 10}, {2, 630, 20}, {1, 50, -5}, {3, 20, 470}, {4, -10, -10}, {10, 600, 440},  // cut
+  };
+  for (const auto& c : cases) {
+    ResetText();
+    SetTextStyle(DefaultFont, HorizDir, c.size);
+    OutTextXY(c.x, c.y, "AA");
+    const int cell = 8 * c.size;
+    for (int py = 0; py < ScreenHeight; ++py) {
+      for (int px = 0; px < ScreenWidth; ++px) {
+        int u = px - c.x, v = py - c.y;
+        bool lit = u >= 0 && u < 2 * cell && v >= 0 && v < cell && ((kA[v / c.size] >> (7 - (u % cell) / c.size)) & 1);
+        ASSERT_EQ(GetPixel(px, py), lit ? White : Black) << "size " << c.size << " at " << c.x << "," << c.y << ": " << px << "," << py;
+      }
+    }
+  }
+}
+
 TEST(BitmapText, VerticalTextIsTurnedAnticlockwiseAndReadsUpwards) {
   const uint8_t kA[8] = {0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00};
   ResetText();

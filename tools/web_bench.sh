@@ -3,17 +3,27 @@
 # screen (words=NOTITLE) on the canvas in headless Chromium against a blank page with one
 # 640 x 480 canvas, loaded in turn in one browser (page, blank, page, blank ...) over RUNS pairs
 # (default 20) with the browser's cache off, so each load fetches and compiles the page anew.
-#   bash tools/web_bench.sh          (builds the page first with tools/web.sh)
+#   bash tools/web_bench.sh [DESKTOP_BINARY]    (builds the page first with tools/web.sh,
+#                                               or measures SITE=folder as it is)
 # Both pages are timed alike, by a script the browser runs in each before the page's own: the
 # first putImageData on a canvas, and the start of the frame that shows it (the next animation
 # frame), in milliseconds from the start of the navigation. The page's first frame is its complete
 # working screen; the blank page puts one 640 x 480 image from an inline script. The page is
 # measured as a returning visitor has it, its service worker running (the first load, a first
 # visit, is among the warm-ups); the blank page is on another origin, without one.
+# Then key-script work in the page (keys=, dump=1) against the same scripts in the desktop
+# program's --headless mode (DESKTOP_BINARY, default build/vexaplot). The work is timed in the
+# page from the program's start (the runtime's last preRun) to its first key wait (the body's
+# data-state turning idle), and on the desktop as the whole process's wall time; on both sides
+# the same figure for the script " " alone is subtracted, so that what is left is the script's
+# own work. Each script runs WORK_RUNS times (default 5) on each side, in turn, and the medians
+# are compared; the page's last screen must equal the desktop's, pixel for pixel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/web.sh >/dev/null
-site="$PWD/build-web/site"
+# SITE names another built folder to measure (a variant of the build); else the page is built.
+if [ -n "${SITE:-}" ]; then site="$(realpath "$SITE")"; else bash tools/web.sh >/dev/null; site="$PWD/build-web/site"; fi
+desktop="$(realpath -m "${1:-$PWD/build/vexaplot}")"
+[ -x "$desktop" ] || { echo "web_bench: no desktop program at $desktop (build it first)" >&2; exit 2; }
 blank="$(mktemp -d)"
 cat >"$blank/index.html" <<'HTML'
 <!DOCTYPE html>
@@ -82,6 +92,116 @@ try:
               % (what, ratio, statistics.median(ratios), ratios[0], ratios[-1]))
     shown = statistics.median(a[1] for a in page) / statistics.median(b[1] for b in plain)
     print("  target: the frame shown at most %.1f times the blank page's: %s" % (Target, "met" if shown <= Target else "NOT met"))
+finally:
+    browser.close()
+PY
+
+# Key-script work, in a browser of its own with its cache on.
+WORK_RUNS="${WORK_RUNS:-5}" DESKTOP="$desktop" URL="http://127.0.0.1:$port/" PYTHONPATH="$PWD/tests/web" \
+  /usr/bin/python3 - <<'PY'
+import base64, os, statistics, struct, subprocess, tempfile, time, urllib.parse, zlib
+import cdp
+browser = cdp.Browser()
+try:
+    # Key-script work. The page's own script assigns window.Module; this one, run first in each
+    # new document, adds a last preRun that marks the program's start, and marks its first key
+    # wait or its end.
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source="""
+      Object.defineProperty(window, 'Module', {configurable: true, set: function(module) {
+        Object.defineProperty(window, 'Module', {value: module, writable: true, configurable: true});
+        (module.preRun = module.preRun || []).push(function() { window.vxStartMs = performance.now(); });
+      }});
+      new MutationObserver(function() {
+        var state = document.body && document.body.dataset.state;
+        if (!window.vxIdleMs && (state === 'idle' || state === 'ended')) window.vxIdleMs = performance.now();
+      }).observe(document, {subtree: true, attributes: true, attributeFilter: ['data-state']});""")
+    base = os.environ["URL"]
+    longest = "1X" * 23
+    seven = "".join(line + "\n" for line in ["X^2-4", "SIN(X)*5", "2X^3-X", "ABS(X)-3", "SQRT(X)", "-X^2+8", "EXP(X/4)"])
+    scripts = [
+        ("W A x 500 over seven equations", " " + seven + "W\nA" * 500),
+        ("seven 91-token lines, W A x 100", " " + (longest + "\n") * 7 + "W\nA" * 100),
+        ("700 typed equations", " " + "SIN(X)*5\n" * 700),
+    ]
+    work = int(os.environ["WORK_RUNS"])
+    shot = os.path.join(tempfile.mkdtemp(prefix="vexaplot-bench-"), "desktop.png")
+
+    def page_ms(keys):
+        browser.call("Page.navigate", url="about:blank")
+        time.sleep(0.05)
+        browser.call("Page.navigate", url=base + "?words=NOTITLE&seed=0&dump=1&keys=" + urllib.parse.quote(keys))
+        browser.wait_for("window.vxIdleMs && window.vxStartMs", timeout=120)
+        return browser.evaluate("window.vxIdleMs - window.vxStartMs")
+
+    def desktop_ms(keys, screenshot=None):
+        started = time.perf_counter()
+        subprocess.run([os.environ["DESKTOP"], "NOTITLE", "--headless", "--seed", "0", "--keys", keys]
+                       + (["--screenshot", screenshot] if screenshot else []), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return (time.perf_counter() - started) * 1000
+
+    def pixels(png):
+        # The decoded RGB rows, so that encoders' choices do not matter.
+        pos, idat, palette = 8, b"", b""
+        while pos < len(png):
+            length, kind = struct.unpack(">I4s", png[pos:pos + 8])
+            body = png[pos + 8:pos + 8 + length]
+            if kind == b"IHDR":
+                width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            elif kind == b"PLTE":
+                palette = body
+            elif kind == b"IDAT":
+                idat += body
+            pos += 12 + length
+        raw = zlib.decompress(idat)
+        channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+        bpp = max(1, channels * depth // 8)
+        stride = (width * channels * depth + 7) // 8
+        previous, rows = bytearray(stride), []
+        for y in range(height):
+            kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+            for x in range(stride):
+                a = line[x - bpp] if x >= bpp else 0
+                b, c = previous[x], (previous[x - bpp] if x >= bpp else 0)
+                if kind == 1: line[x] = (line[x] + a) & 255
+                elif kind == 2: line[x] = (line[x] + b) & 255
+                elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
+                elif kind == 4:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            rows.append(bytes(line))
+            previous = line
+        out = bytearray()
+        for line in rows:
+            if colour == 3:
+                for byte in line:
+                    for index in ((byte >> 4, byte & 15) if depth == 4 else (byte,)):
+                        out += palette[3 * index:3 * index + 3]
+            else:
+                for x in range(width):
+                    out += line[x * channels:x * channels + 3]
+        return bytes(out)
+
+    print("\n| key script | page | desktop --headless | page / desktop |")
+    print("|---|---|---|---|")
+    empty_page = statistics.median(page_ms(" ") for _ in range(work))
+    empty_desktop = statistics.median(desktop_ms(" ") for _ in range(work))
+    for name, keys in scripts:
+        on_page, on_desktop = [], []
+        for _ in range(work):
+            on_page.append(page_ms(keys))
+            on_desktop.append(desktop_ms(keys))
+        desktop_ms(keys, shot)
+        with open(shot, "rb") as f:
+            same = pixels(base64.b64decode(browser.evaluate(
+                "document.getElementById('vexaplot-dump').textContent").split(",", 1)[1])) == pixels(f.read())
+        page, desktop = statistics.median(on_page) - empty_page, statistics.median(on_desktop) - empty_desktop
+        print("| %s | %.1f ms | %.1f ms | %.2f%s |" % (name, page, desktop, page / desktop,
+                                                     "" if same else " (screens differ!)"))
+        if not same:
+            raise SystemExit("web_bench: the page's screen differs from the desktop's for " + name)
+    print("\n(the script \" \" alone: page %.1f ms, desktop %.1f ms, subtracted above)" % (empty_page, empty_desktop))
 finally:
     browser.close()
 PY

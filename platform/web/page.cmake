@@ -2,16 +2,38 @@
 # a static folder that any web server can serve.
 set(VEXAPLOT_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "where the static page is put together")
 set_target_properties(vexaplot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEXAPLOT_SITE_DIR} SUFFIX .js)
-target_compile_options(vexacore PRIVATE -O2)
-target_compile_options(vexaplot PRIVATE -O2)
+set(VEXAPLOT_WEB_OPT -O2 CACHE STRING "the optimisation level of the web build")
+option(VEXAPLOT_WEB_CHECKED "build the page with the runtime's assertions (the browser tests' build)" OFF)
+target_compile_options(vexacore PRIVATE ${VEXAPLOT_WEB_OPT})
+target_compile_options(vexaplot PRIVATE ${VEXAPLOT_WEB_OPT})
+# The batch evaluator's column loops in WebAssembly's 128-bit SIMD, which the browsers of the
+# tests have; its lanes compute what the scalar operations do, bit for bit.
+option(VEXAPLOT_WEB_SIMD "the batch evaluator in WebAssembly SIMD" ON)
+if(VEXAPLOT_WEB_SIMD)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/expr/batch.cpp APPEND PROPERTY COMPILE_OPTIONS -msimd128)
+endif()
 # Asyncify lets ReadKey and Delay block as on the desktop; the stack it saves is deep in the
-# title and the commands. The backend's two sleeps (window_web.cpp) are the imports that suspend.
+# title and the commands. The backend's two sleeps (window_web.cpp) are the imports that suspend,
+# and Asyncify's own analysis finds every function that can be on the stack under them. It also
+# takes any function that makes an indirect call as one that may suspend, which would pull the
+# drawing, the text and the evaluator in; asyncify_remove.txt names the few callers through
+# pointers that never reach a sleep (the allocator, printf's streams, the type-info searches, the
+# evaluator's function table, the pointer readout, the key handler). The checked build traps if a
+# suspend ever passes through a function left uninstrumented.
 # The files live in IndexedDB (IDBFS) through the runtime's FS.
+set(VEXAPLOT_ASYNCIFY_REMOVE ${CMAKE_CURRENT_LIST_DIR}/asyncify_remove.txt CACHE FILEPATH
+    "functions Asyncify leaves alone, one a line (a test may name others)")
+set(asyncify_remove ${VEXAPLOT_ASYNCIFY_REMOVE})
 target_link_options(vexaplot PRIVATE
-  -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['WebSleep','WebSleepUntilInput']"
+  ${VEXAPLOT_WEB_OPT} -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['WebSleep','WebSleepUntilInput']"
+  -sASYNCIFY_REMOVE=@${asyncify_remove}
   -sENVIRONMENT=web -sEXIT_RUNTIME=1
   -sINITIAL_MEMORY=33554432 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','addRunDependency','removeRunDependency']")
+if(VEXAPLOT_WEB_CHECKED)
+  target_link_options(vexaplot PRIVATE -sASSERTIONS=1)
+endif()
+set_property(TARGET vexaplot APPEND PROPERTY LINK_DEPENDS ${asyncify_remove})
 # The page's own files, copied as they are; the icons come from a host build (tools/web.sh), which
 # cuts them from the logo as the desktop build does.
 set(VEXAPLOT_HOST_ICONS "" CACHE PATH "the icons folder of a host build (build/icons)")

@@ -63,9 +63,20 @@ class Page:
             raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
 
+    def thrown(self):
+        """The first error the page left uncaught (a trap of the program among them), or None."""
+        for event in self.events:
+            if event.get("method") == "Runtime.exceptionThrown":
+                details = event["params"]["exceptionDetails"]
+                return details.get("exception", {}).get("description") or details.get("text")
+        return None
+
     def wait_for(self, expression, timeout=30):
         deadline = time.time() + timeout
         while time.time() < deadline:
+            error = self.thrown()
+            if error:
+                raise AssertionError("the page threw while waiting for %s: %s" % (expression, error[:500]))
             value = self.evaluate(expression)
             if value:
                 return value
@@ -74,6 +85,7 @@ class Page:
 
     def open(self, url):
         """Navigates and waits until the program first waits for a key or has ended."""
+        self.events = []  # what the page before threw is not this one's
         if "#" in url:
             # A new fragment alone would not load the page again (it reloads itself on the
             # change, but the old page's state would answer first).

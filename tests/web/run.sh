@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# The browser tests: builds the page (tools/web.sh) and the desktop program, serves the page on
+# The browser tests: builds the page (tools/web.sh --checked: with the runtime's assertions, so that
+# a suspend Asyncify was told cannot happen traps) and the desktop program, serves the page on
 # 127.0.0.1 and runs tests/web/browser_test.py in headless Chromium against --headless screenshots.
 #   bash tests/web/run.sh [DESKTOP_BINARY]     (default build/vexaplot, built if missing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash tools/web.sh
+bash tools/web.sh --checked
 desktop="${1:-$PWD/build/vexaplot}"
 if [ ! -x "$desktop" ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"${JOBS:-6}" --target vexaplot
 fi
-site="$PWD/build-web/site"
+site="$PWD/build-web-checked/site"
 
 # A free port of 127.0.0.1 for the page's server.
 port="$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
