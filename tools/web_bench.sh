@@ -8,7 +8,8 @@
 # Both pages are timed alike, by a script the browser runs in each before the page's own: the
 # first putImageData on a canvas, and the start of the frame that shows it (the next animation
 # frame), in milliseconds from the start of the navigation. The page's first frame is its complete
-# working screen (checked: at that frame the program is at its first key wait, one image put);
+# working screen (checked: the canvas that frame shows, one image put, is the canvas at the
+# program's first key wait);
 # the blank page puts one 640 x 480 image from an inline script. The page is
 # measured as a returning visitor has it, its service worker running (the first load, a first
 # visit, is among the warm-ups); the blank page is on another origin, without one.
@@ -75,30 +76,34 @@ try:
           window.benchPuts = (window.benchPuts || 0) + 1;
           if (window.benchPut !== undefined) return;
           window.benchPut = performance.now();
-          // With the time, whether the program was then at its first key wait with one image put:
-          // the frame shown is then the whole working screen.
+          // After the time, the canvas that frame shows, when one image had been put by then.
+          var canvas = this.canvas;
           requestAnimationFrame(function() {
-            window.benchShown = [window.benchPut, performance.now(),
-                                 document.body.dataset.state === 'idle' && window.benchPuts === 1];
+            window.benchShown = [window.benchPut, performance.now()];
+            window.benchShownCanvas = window.benchPuts === 1 ? canvas.toDataURL() : '';
           });
         };
       })();""")
 
-    def load(address):
+    def load(address, page=True):
         browser.call("Page.navigate", url="about:blank")
         time.sleep(0.05)
         browser.call("Page.navigate", url=address)
-        return browser.wait_for("window.benchShown")
+        shown = browser.wait_for("window.benchShown")
+        # The page's first frame shown must be its working screen as at its first key wait.
+        if page:
+            browser.wait_for("document.body.dataset.state === 'idle'")
+            if not browser.evaluate("window.benchShownCanvas === document.getElementById('screen').toDataURL()"):
+                raise SystemExit("web_bench: the first frame shown was not the working screen at the first key wait")
+        return shown
 
     page, plain, other = [], [], []
     for _ in range(runs + 2):
         page.append(load(url))
         worker = browser.evaluate("navigator.serviceWorker.controller ? 'running' : 'none'")
-        plain.append(load(blank))
+        plain.append(load(blank, page=False))
         if vs: other.append(load(vs))
     page, plain, other = page[2:], plain[2:], other[2:]  # two warm-up turns dropped (the first visits among them)
-    if not all(x[2] for x in page + other):
-        raise SystemExit("web_bench: a first frame shown was not the working screen at the first key wait")
     print("\nnavigation to the first frame, %d turns (the page's service worker: %s):" % (runs, worker))
     pages = (("page (working screen)", page), ("blank page, one canvas", plain))
     if vs: pages += (("VS page (working screen)", other),)
