@@ -75,6 +75,9 @@ std::string NumberText(const Real48& value, bool withPi);
 // tokens (number tokens with the π forms) or its X value (without them). A function's text
 // stops growing at the token that brings it to limit characters and is cut to limit.
 std::string EntryText(const EquationSlot& slot, size_t limit = EntryTextCapacity);
+// Draws slot's text at (x, y) in its colour (which becomes PlotColor), cut to limit characters
+// with the continuation mark at markX in light red when it is longer; a vertical line is never cut.
+void DrawEntry(const EquationSlot& slot, int x, int markX, int y, size_t limit);
 void DrawEquationList();
 // The stored equations in words, as the equations panel lists them but never cut: "Stored
 // equations: 1 Y=X^2-4, 2 Y=SIN(X)" or "No stored equations" (code page 437).

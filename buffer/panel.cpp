@@ -92,16 +92,19 @@ void DrawEquationList() {
   SetTextStyle(DefaultFont, HorizDir, 1);
   for (int i = 1; i <= EquationCount && i <= BufferSlots; ++i) {
     const EquationSlot& slot = BufferSlot(i);
-    const int y = kFirstRowY + kRowPitch * i;
-    // One character more than a row shows tells whether the row must be cut.
-    std::string text = EntryText(slot, PanelRowLimit + 1);
-    if (!SlotIsVertical(slot) && text.size() > PanelRowLimit) {
-      text.resize(PanelRowLimit);
-      SetColor(LightRed);
-      OutTextXY(kRowMarkX, y, std::string_view(&ContinuationMark, 1));
-    }
-    PlotColor = slot.Colour;
-    SetColor(PlotColor);
-    OutTextXY(kRowX, y, text);
+    DrawEntry(slot, kRowX, kRowMarkX, kFirstRowY + kRowPitch * i, PanelRowLimit);
   }
+}
+
+void DrawEntry(const EquationSlot& slot, int x, int markX, int y, size_t limit) {
+  // One character more than the place shows tells whether the text must be cut.
+  std::string text = EntryText(slot, limit + 1);
+  if (!SlotIsVertical(slot) && text.size() > limit) {
+    text.resize(limit);
+    SetColor(LightRed);
+    OutTextXY(markX, y, std::string_view(&ContinuationMark, 1));
+  }
+  PlotColor = slot.Colour;
+  SetColor(PlotColor);
+  OutTextXY(x, y, text);
 }

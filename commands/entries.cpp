@@ -56,15 +56,7 @@ void DisplayEquation() {
   int position = AskPosition(true);
   if (position <= 0) return;
   const EquationSlot& slot = BufferSlot(position);
-  std::string text = EntryText(slot, EntryTextCapacity);
-  if (!SlotIsVertical(slot) && text.size() > DisplayLineLimit) {
-    text.resize(DisplayLineLimit);
-    SetColor(LightRed);
-    OutTextXY(kDisplayMarkX, MessageLine2, std::string_view(&ContinuationMark, 1));
-  }
-  PlotColor = slot.Colour;
-  SetColor(PlotColor);
-  OutTextXY(MessageX, MessageLine2, text);
+  DrawEntry(slot, MessageX, kDisplayMarkX, MessageLine2, DisplayLineLimit);
   SetColor(LightGray);
   OutTextXY(MessageX, MessageLine1, "The equation in position #" + std::to_string(position) + " is:");
   OutTextXY(MessageX, MessageLine3, PleaseAnyKeyPrompt);

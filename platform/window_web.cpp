@@ -53,6 +53,18 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pas
   vx.input = [];
   vx.wake = null;
   vx.open = false;
+  // Resumes a sleeping program after ms from a timer of its own; its end (exit throws
+  // ExitStatus out of the resumed run) is the run's end, not a fault.
+  vx.resumeAfter = function(wakeUp, ms) {
+    setTimeout(function() {
+      vx.running = true;
+      try {
+        wakeUp();
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    }, ms);
+  };
   vx.keys = {};
   UTF8ToString(keyTable).split(';').forEach(function(entry) {
     var parts = entry.split(' ');
@@ -164,16 +176,7 @@ EM_JS(void, WebSleepUntilInput, (), {
   var vx = Module.vx;
   Asyncify.handleSleep(function(wakeUp) {
     vx.running = false;
-    var resume = function() {
-      setTimeout(function() {
-        vx.running = true;
-        try {
-          wakeUp();
-        } catch (e) {
-          if (!(e instanceof ExitStatus)) throw e;
-        }
-      }, 0);
-    };
+    var resume = function() { vx.resumeAfter(wakeUp, 0); };
     if (vx.input.length && !vx.held) resume();
     else vx.wake = resume;
   });
@@ -184,14 +187,7 @@ EM_JS(void, WebSleep, (double ms), {
   var vx = Module.vx;
   Asyncify.handleSleep(function(wakeUp) {
     vx.running = false;
-    setTimeout(function() {
-      vx.running = true;
-      try {
-        wakeUp();
-      } catch (e) {
-        if (!(e instanceof ExitStatus)) throw e;
-      }
-    }, ms);
+    vx.resumeAfter(wakeUp, ms);
   });
 });
 
