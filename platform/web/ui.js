@@ -267,4 +267,5 @@
   new MutationObserver(addExtras).observe(document.body, {attributes: true, attributeFilter: ['data-state']});
   addExtras();
   window.vexaplotFit = fit;
+  if (window.vexaplotPageReady) window.vexaplotPageReady();
 })();
