@@ -267,5 +267,4 @@
   new MutationObserver(addExtras).observe(document.body, {attributes: true, attributeFilter: ['data-state']});
   addExtras();
   window.vexaplotFit = fit;
-  if (window.vexaplotPageReady) window.vexaplotPageReady();
 })();
