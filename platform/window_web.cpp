@@ -75,7 +75,7 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pas
   vx.queue = function(kind, first, second) {
     vx.input.push(kind, first, second);
     if (Module.vxQueued) Module.vxQueued();
-    if (vx.wake) {
+    if (vx.wake && !vx.held) {
       var wake = vx.wake;
       vx.wake = null;
       wake();
@@ -157,9 +157,11 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pas
 EM_JS(void, WebSetOpen, (int open), { Module.vx.open = open !== 0; });
 
 // Copies up to capacity items of the page's input list into items (three ints each); gives
-// how many were taken.
+// how many were taken. While the page holds the input (Module.vx.held: its stored files are not
+// yet read), none is taken, and the key wait sleeps until the page wakes it.
 EM_JS(int, WebTakeInput, (int* items, int capacity), {
   var vx = Module.vx;
+  if (vx.held) return 0;
   var count = Math.min(capacity, vx.input.length / 3);
   for (var i = 0; i < count * 3; i++) HEAP32[(items >> 2) + i] = vx.input[i];
   vx.input.splice(0, count * 3);
@@ -175,7 +177,7 @@ EM_JS(void, WebSleepUntilInput, (), {
   Asyncify.handleSleep(function(wakeUp) {
     vx.running = false;
     var resume = function() { vx.resumeAfter(wakeUp, 0); };
-    if (vx.input.length) resume();
+    if (vx.input.length && !vx.held) resume();
     else vx.wake = resume;
   });
 });

@@ -8,9 +8,13 @@
 # Both pages are timed alike, by a script the browser runs in each before the page's own: the
 # first putImageData on a canvas, and the start of the frame that shows it (the next animation
 # frame), in milliseconds from the start of the navigation. The page's first frame is its complete
-# working screen; the blank page puts one 640 x 480 image from an inline script. The page is
+# working screen (checked: the canvas that frame shows, one image put, is the canvas at the
+# program's first key wait);
+# the blank page puts one 640 x 480 image from an inline script. The page is
 # measured as a returning visitor has it, its service worker running (the first load, a first
 # visit, is among the warm-ups); the blank page is on another origin, without one.
+# VS=folder loads another built page (an earlier build) in the same turns, page, blank, VS page,
+# each on its own origin, and gives its figures beside them.
 # Then key-script work in the page (keys=, dump=1) against the same scripts in the desktop
 # program's --headless mode (DESKTOP_BINARY, default build/vexaplot). The work is timed in the
 # page from the program's start (the runtime's last preRun) to its first key wait (the body's
@@ -40,17 +44,25 @@ blank_port="$(free_port)"
 server=$!
 /usr/bin/python3 -m http.server "$blank_port" --bind 127.0.0.1 --directory "$blank" >/dev/null 2>&1 &
 blank_server=$!
-trap 'kill "$server" "$blank_server" 2>/dev/null; wait "$server" "$blank_server" 2>/dev/null || true; rm -rf "$blank"' EXIT
+servers=("$server" "$blank_server")
+vs_url=""
+if [ -n "${VS:-}" ]; then
+  vs_port="$(free_port)"
+  /usr/bin/python3 -m http.server "$vs_port" --bind 127.0.0.1 --directory "$(realpath "$VS")" >/dev/null 2>&1 &
+  servers+=("$!")
+  vs_url="http://127.0.0.1:$vs_port/?words=NOTITLE&seed=0"
+fi
+trap 'kill "${servers[@]}" 2>/dev/null; wait "${servers[@]}" 2>/dev/null || true; rm -rf "$blank"' EXIT
 sleep 0.5
 echo "| file | bytes |"
 echo "|---|---|"
 for f in "$site"/*; do echo "| $(basename "$f") | $(stat -c %s "$f") |"; done
 echo "| all | $(du -cb "$site"/* | tail -1 | cut -f1) |"
 RUNS="${RUNS:-20}" URL="http://127.0.0.1:$port/?words=NOTITLE&seed=0" BLANK="http://127.0.0.1:$blank_port/" \
-  PYTHONPATH="$PWD/tests/web" /usr/bin/python3 - <<'PY'
+  VS_URL="$vs_url" PYTHONPATH="$PWD/tests/web" /usr/bin/python3 - <<'PY'
 import os, statistics, time
 import cdp
-runs, url, blank = int(os.environ["RUNS"]), os.environ["URL"], os.environ["BLANK"]
+runs, url, blank, vs = int(os.environ["RUNS"]), os.environ["URL"], os.environ["BLANK"], os.environ["VS_URL"]
 Target = 2.0  # the page's median at most this many times the blank page's
 browser = cdp.Browser()
 try:
@@ -61,26 +73,41 @@ try:
         var put = CanvasRenderingContext2D.prototype.putImageData;
         CanvasRenderingContext2D.prototype.putImageData = function() {
           put.apply(this, arguments);
+          window.benchPuts = (window.benchPuts || 0) + 1;
           if (window.benchPut !== undefined) return;
           window.benchPut = performance.now();
-          requestAnimationFrame(function() { window.benchShown = [window.benchPut, performance.now()]; });
+          // After the time, the canvas that frame shows, when one image had been put by then.
+          var canvas = this.canvas;
+          requestAnimationFrame(function() {
+            window.benchShown = [window.benchPut, performance.now()];
+            window.benchShownCanvas = window.benchPuts === 1 ? canvas.toDataURL() : '';
+          });
         };
       })();""")
 
-    def load(address):
+    def load(address, page=True):
         browser.call("Page.navigate", url="about:blank")
         time.sleep(0.05)
         browser.call("Page.navigate", url=address)
-        return browser.wait_for("window.benchShown")
+        shown = browser.wait_for("window.benchShown")
+        # The page's first frame shown must be its working screen as at its first key wait.
+        if page:
+            browser.wait_for("document.body.dataset.state === 'idle'")
+            if not browser.evaluate("window.benchShownCanvas === document.getElementById('screen').toDataURL()"):
+                raise SystemExit("web_bench: the first frame shown was not the working screen at the first key wait")
+        return shown
 
-    page, plain = [], []
+    page, plain, other = [], [], []
     for _ in range(runs + 2):
         page.append(load(url))
         worker = browser.evaluate("navigator.serviceWorker.controller ? 'running' : 'none'")
-        plain.append(load(blank))
-    page, plain = page[2:], plain[2:]  # two warm-up pairs dropped (the first visit among them)
-    print("\nnavigation to the first frame, %d pairs (the page's service worker: %s):" % (runs, worker))
-    for name, times in (("page (working screen)", page), ("blank page, one canvas", plain)):
+        plain.append(load(blank, page=False))
+        if vs: other.append(load(vs))
+    page, plain, other = page[2:], plain[2:], other[2:]  # two warm-up turns dropped (the first visits among them)
+    print("\nnavigation to the first frame, %d turns (the page's service worker: %s):" % (runs, worker))
+    pages = (("page (working screen)", page), ("blank page, one canvas", plain))
+    if vs: pages += (("VS page (working screen)", other),)
+    for name, times in pages:
         for step, what in ((0, "putImageData"), (1, "frame shown")):
             t = sorted(x[step] for x in times)
             print("  %-24s %-13s median %6.1f ms, min %6.1f, max %6.1f"
@@ -90,6 +117,11 @@ try:
         ratio = statistics.median(a[step] for a in page) / statistics.median(b[step] for b in plain)
         print("  %-13s ratio of the medians %.2f (pair by pair: median %.2f, min %.2f, max %.2f)"
               % (what, ratio, statistics.median(ratios), ratios[0], ratios[-1]))
+    if vs:
+        ratios = sorted(a[1] / b[1] for a, b in zip(other, plain))
+        print("  VS page, frame shown: ratio of the medians %.2f (pair by pair: median %.2f); page / VS page %.2f"
+              % (statistics.median(a[1] for a in other) / statistics.median(b[1] for b in plain),
+                 statistics.median(ratios), statistics.median(a[1] for a in page) / statistics.median(a[1] for a in other)))
     shown = statistics.median(a[1] for a in page) / statistics.median(b[1] for b in plain)
     print("  target: the frame shown at most %.1f times the blank page's: %s" % (Target, "met" if shown <= Target else "NOT met"))
 finally:

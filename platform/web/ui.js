@@ -245,13 +245,26 @@
   watchRatio();
   showKeypad(coarse.matches);
 
-  // The page's files kept for offline use, once the page has loaded (not beside its start-up).
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', function() {
+  // What the first screen does not need waits until the program first waits for a key (or has
+  // ended), so that none of it runs beside the start-up: the manifest, whose icons the browser
+  // fetches and decodes on the page's own thread once it is linked, and the registration of the
+  // worker that keeps the page's files for offline use.
+  var extrasAdded = false;
+  function addExtras() {
+    var state = document.body.dataset.state;
+    if (extrasAdded || (state !== 'idle' && state !== 'ended')) return;
+    extrasAdded = true;
+    var manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.appendChild(manifest);
+    if ('serviceWorker' in navigator && window.isSecureContext) {
       navigator.serviceWorker.register('sw.js').catch(function(error) {
         console.warn('offline use is not available: ' + error);
       });
-    });
+    }
   }
+  new MutationObserver(addExtras).observe(document.body, {attributes: true, attributeFilter: ['data-state']});
+  addExtras();
   window.vexaplotFit = fit;
 })();

@@ -343,6 +343,38 @@ class Storage(BrowserCase):
         send(self.browser, [("text", load)])
         self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=load, directory=directory)[0])
 
+    def test_keys_typed_before_the_stored_files_are_read_wait_for_them(self):
+        # The program starts beside the storage's reading; keys typed at its first screen, before
+        # the stored files are in (their database made slow here), must still find them.
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        save, load = " X^2-4\nG\nEARLY\n", " L\nEARLY\n"
+        run_desktop(keys=save, directory=directory)
+        self.browser.open(page_url())
+        send(self.browser, [("text", save)])
+        self.wait_saved()
+        slow = self.browser.call("Page.addScriptToEvaluateOnNewDocument", source="""
+          (function() {
+            var open = IDBFactory.prototype.open;
+            IDBFactory.prototype.open = function() {
+              var request = open.apply(this, arguments), handler = null;
+              Object.defineProperty(request, 'onsuccess', {configurable: true, get: function() { return handler; },
+                set: function(f) { handler = f; }});
+              request.addEventListener('success', function(event) {
+                setTimeout(function() { if (handler) handler.call(request, event); }, 1500);
+              });
+              return request;
+            };
+          })();""")["identifier"]
+        try:
+            self.browser.call("Page.navigate", url=page_url())
+            self.browser.wait_for("window.Module && Module.vx && Module.vx.open")
+            self.assertNotEqual(self.browser.state(), "idle")
+            self.browser.type_text(load)
+            self.browser.wait_idle()
+        finally:
+            self.browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=slow)
+        self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=load, directory=directory)[0])
+
     def test_two_tabs_saving_keep_each_others_files(self):
         other = self.browser.new_tab()
         try:
