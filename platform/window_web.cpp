@@ -70,16 +70,18 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pas
     var parts = entry.split(' ');
     vx.keys[parts[0]] = [Number(parts[1]), Number(parts[2])];
   });
-  // Everything that reaches the program goes through here and waits to be taken; a sleeping
-  // key wait is woken.
+  // Wakes a sleeping key wait when there is input it may take (the page holds none back).
+  vx.wakeForInput = function() {
+    if (!vx.wake || vx.held || !vx.input.length) return;
+    var wake = vx.wake;
+    vx.wake = null;
+    wake();
+  };
+  // Everything that reaches the program goes through here and waits to be taken.
   vx.queue = function(kind, first, second) {
     vx.input.push(kind, first, second);
     if (Module.vxQueued) Module.vxQueued();
-    if (vx.wake && !vx.held) {
-      var wake = vx.wake;
-      vx.wake = null;
-      wake();
-    }
+    vx.wakeForInput();
   };
   // Web Audio may only start after a user gesture; the first click or key opens it.
   var unlock = function() {

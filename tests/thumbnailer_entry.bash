@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a thumbnailer entry's Exec line as a file manager following the thumbnail specification
+# Runs a thumbnailer entry's Exec line as a freedesktop.org file manager's thumbnailer
 # does: the line split into words, %s the size (128, a "normal" thumbnail), %i the input's path,
 # %o the output's, %u the input's URI, each given whole as one argument; then checks the PNG it
 # wrote against `vexaplot --thumbnail` run directly.
