@@ -6,6 +6,9 @@
 // something is put there; a Delay sleeps for its time. Nothing polls.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -276,8 +279,36 @@ void ConvertFrame() {
     // Little-endian memory: the bytes R, G, B, A in that order.
     shown[c] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
   }
+#ifdef __wasm_simd128__
+  // Sixteen pixels at a time: each of R, G and B is a byte look-up of the colour index (a
+  // swizzle), then the four planes are interleaved into RGBA. The start-up's first frame waits
+  // on this, in code not yet optimised.
+  alignas(16) uint8_t planes[3][16];
+  for (int c = 0; c < 16; ++c)
+    for (int p = 0; p < 3; ++p) planes[p][c] = static_cast<uint8_t>(shown[c] >> (8 * p));
+  const v128_t red = wasm_v128_load(planes[0]), green = wasm_v128_load(planes[1]);
+  const v128_t blue = wasm_v128_load(planes[2]), opaque = wasm_i8x16_splat(-1);
+  const v128_t indexMask = wasm_i8x16_splat(15);
+  const uint8_t* from = &gHost->frame[0][0];
+  uint8_t* to = reinterpret_cast<uint8_t*>(&gRgba[0][0]);
+  static_assert(ScreenWidth * ScreenHeight % 16 == 0);
+  for (int i = 0; i < ScreenWidth * ScreenHeight; i += 16, to += 64) {
+    v128_t index = wasm_v128_and(wasm_v128_load(from + i), indexMask);
+    v128_t r = wasm_i8x16_swizzle(red, index), g = wasm_i8x16_swizzle(green, index);
+    v128_t b = wasm_i8x16_swizzle(blue, index);
+    v128_t rgLow = wasm_i8x16_shuffle(r, g, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    v128_t rgHigh = wasm_i8x16_shuffle(r, g, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    v128_t baLow = wasm_i8x16_shuffle(b, opaque, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    v128_t baHigh = wasm_i8x16_shuffle(b, opaque, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    wasm_v128_store(to, wasm_i16x8_shuffle(rgLow, baLow, 0, 8, 1, 9, 2, 10, 3, 11));
+    wasm_v128_store(to + 16, wasm_i16x8_shuffle(rgLow, baLow, 4, 12, 5, 13, 6, 14, 7, 15));
+    wasm_v128_store(to + 32, wasm_i16x8_shuffle(rgHigh, baHigh, 0, 8, 1, 9, 2, 10, 3, 11));
+    wasm_v128_store(to + 48, wasm_i16x8_shuffle(rgHigh, baHigh, 4, 12, 5, 13, 6, 14, 7, 15));
+  }
+#else
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x) gRgba[y][x] = shown[gHost->frame[y][x] & 15];
+#endif
 }
 
 // The key-script form of one key, so that a link can replay what was typed. A Ctrl+letter code

@@ -12,11 +12,13 @@ set(VEXAPLOT_WEB_LINK_OPT -Os CACHE STRING "the optimisation level of the web bu
 option(VEXAPLOT_WEB_CHECKED "build the page with the runtime's assertions (the browser tests' build)" OFF)
 target_compile_options(vexacore PRIVATE ${VEXAPLOT_WEB_OPT})
 target_compile_options(vexaplot PRIVATE ${VEXAPLOT_WEB_OPT})
-# The batch evaluator's column loops in WebAssembly's 128-bit SIMD, which the browsers of the
-# tests have; its lanes compute what the scalar operations do, bit for bit.
-option(VEXAPLOT_WEB_SIMD "the batch evaluator in WebAssembly SIMD" ON)
+# The batch evaluator's column loops and the frame's conversion to RGBA in WebAssembly's 128-bit
+# SIMD, which the browsers of the tests have; the lanes compute what the scalar code does, bit
+# for bit.
+option(VEXAPLOT_WEB_SIMD "the batch evaluator and the frame conversion in WebAssembly SIMD" ON)
 if(VEXAPLOT_WEB_SIMD)
-  set_property(SOURCE ${CMAKE_SOURCE_DIR}/expr/batch.cpp APPEND PROPERTY COMPILE_OPTIONS -msimd128)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/expr/batch.cpp ${CMAKE_SOURCE_DIR}/platform/window_web.cpp
+               APPEND PROPERTY COMPILE_OPTIONS -msimd128)
 endif()
 # Asyncify lets ReadKey and Delay block as on the desktop; the stack it saves is deep in the
 # title and the commands. The backend's two sleeps (window_web.cpp) are the imports that suspend,
@@ -33,8 +35,14 @@ set(asyncify_remove ${VEXAPLOT_ASYNCIFY_REMOVE})
 # emmalloc, the small allocator, is 6 KB smaller than dlmalloc and as fast for this program's
 # few allocations.
 set(VEXAPLOT_WEB_LINK_EXTRA -sMALLOC=emmalloc CACHE STRING "further link options of the web build")
+# wasm-opt inlines every function with one caller, however large, which folds the command line,
+# the session loop and their dialogs into main. The browser compiles a function when it is first
+# called, so main's first call would compile all of them before the first screen; past this size
+# they stay functions of their own, compiled when they first run.
+set(VEXAPLOT_WEB_ONE_CALLER_INLINE 400 CACHE STRING "the largest function wasm-opt inlines into its one caller")
 target_link_options(vexaplot PRIVATE
-  ${VEXAPLOT_WEB_LINK_OPT} ${VEXAPLOT_WEB_LINK_EXTRA} -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['WebSleep','WebSleepUntilInput']"
+  ${VEXAPLOT_WEB_LINK_OPT} ${VEXAPLOT_WEB_LINK_EXTRA}
+  -sBINARYEN_EXTRA_PASSES=one-caller-inline-max-function-size=${VEXAPLOT_WEB_ONE_CALLER_INLINE} -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['WebSleep','WebSleepUntilInput']"
   -sASYNCIFY_REMOVE=@${asyncify_remove}
   -sENVIRONMENT=web -sEXIT_RUNTIME=1
   -sINITIAL_MEMORY=33554432 -lidbfs.js

@@ -74,22 +74,30 @@
     }
   }
 
-  KeypadKeys.forEach(function(k) {
-    var button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = k[0];
-    if (k[5]) button.className = k[5];
-    if (k[6]) button.setAttribute('aria-label', k[6]);
-    // The focus stays where it was (the screen or the text input), as it would for a real key.
-    button.addEventListener('mousedown', function(event) { event.preventDefault(); });
-    button.addEventListener('click', function() { pressKey(k); });
-    keypad.appendChild(button);
-  });
+  // The keypad's buttons are made when it is first shown: most visitors never see them, and
+  // seventy buttons made and styled at the start would delay the first screen.
+  function makeKeypad() {
+    if (keypad.childNodes.length) return;
+    KeypadKeys.forEach(function(k) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = k[0];
+      if (k[5]) button.className = k[5];
+      if (k[6]) button.setAttribute('aria-label', k[6]);
+      // The focus stays where it was (the screen or the text input), as it would for a real key.
+      button.addEventListener('mousedown', function(event) { event.preventDefault(); });
+      button.addEventListener('click', function() { pressKey(k); });
+      keypad.appendChild(button);
+    });
+  }
 
-  function showKeypad(shown) {
+  // firstFit: the page is still loading, and the screen is fitted after its first layout (below).
+  function showKeypad(shown, firstFit) {
+    if (shown) makeKeypad();
     keypad.hidden = !shown;
     keysButton.setAttribute('aria-expanded', shown ? 'true' : 'false');
-    fit();
+    if (firstFit) fitAfterLayout();
+    else fit();
     showHint();
   }
   keysButton.addEventListener('click', function() {
@@ -99,7 +107,12 @@
   coarse.addEventListener('change', function() { if (!keypadChosen) showKeypad(coarse.matches); });
 
   // The system keyboard: a text input kept empty, whose characters and editing become keys.
-  typeButton.addEventListener('click', function() { typing.focus(); });
+  // It is left out of the page until first asked for: a text field's styling is a good part of
+  // what the first screen waits for.
+  typeButton.addEventListener('click', function() {
+    typing.hidden = false;
+    typing.focus();
+  });
   typing.addEventListener('beforeinput', function(event) {
     var kind = event.inputType;
     if (kind === 'insertText' || kind === 'insertReplacementText') {
@@ -240,10 +253,24 @@
       watchRatio();
     });
   }
+  // The first fit is made when the page is first laid out, before that layout is painted: the
+  // first frame shows the screen at its size, and no layout is forced while the page loads, which
+  // would hold up the program's start.
+  function fitAfterLayout() {
+    if (!window.ResizeObserver) {
+      fit();
+      return;
+    }
+    var observer = new ResizeObserver(function() {
+      observer.disconnect();
+      fit();
+    });
+    observer.observe(main);
+  }
   window.addEventListener('resize', fit);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
   watchRatio();
-  showKeypad(coarse.matches);
+  showKeypad(coarse.matches, true);
 
   // What the first screen does not need waits until the program first waits for a key (or has
   // ended), so that none of it runs beside the start-up: the manifest, whose icons the browser
@@ -266,5 +293,4 @@
   }
   new MutationObserver(addExtras).observe(document.body, {attributes: true, attributeFilter: ['data-state']});
   addExtras();
-  window.vexaplotFit = fit;
 })();

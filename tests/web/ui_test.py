@@ -85,6 +85,34 @@ def press_enter(page):
     page.call("Input.dispatchKeyEvent", type="keyUp", **common)
 
 
+def first_shown_size(page, url):
+    """Opens url; gives the screen's size in the frame that first showed the program's picture (read
+    once that frame is drawn) and its size once the program waits for a key."""
+    hook = page.call("Page.addScriptToEvaluateOnNewDocument", source="""
+      (function() {
+        var put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function() {
+          put.apply(this, arguments);
+          if (window.firstShown !== undefined) return;
+          var canvas = this.canvas;
+          window.firstShown = null;
+          requestAnimationFrame(function() {
+            setTimeout(function() {
+              var r = canvas.getBoundingClientRect();
+              window.firstShown = [r.width, r.height];
+            }, 0);
+          });
+        };
+      })();""")["identifier"]
+    try:
+        page.open(url)
+        first = page.wait_for("window.firstShown", 10)
+    finally:
+        page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=hook)
+    r = box(page, "#screen")
+    return first, [r["width"], r["height"]]
+
+
 class PhoneCase(shared.BrowserCase):
     def setUp(self):
         self.browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
@@ -248,6 +276,10 @@ class Keyboard(shared.BrowserCase):
 
     def tearDown(self):
         self.browser.call("Emulation.clearDeviceMetricsOverride")
+
+    def test_the_first_frame_shows_the_screen_at_its_fitted_size(self):
+        # Zoom 2 in this window, from the first frame that shows the program's screen on.
+        self.assertEqual(first_shown_size(self.browser, shared.page_url()), ([1280, 960], [1280, 960]))
 
     def test_tab_and_shift_tab_leave_the_screen(self):
         count_keys(self.browser)
