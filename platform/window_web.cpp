@@ -200,8 +200,12 @@ EM_JS(void, WebSleep, (double ms), {
 EM_JS(void, WebPutImage, (const void* pixels, int width, int height), {
   var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
   Module.vx.context.putImageData(new ImageData(bytes, width, height), 0, 0);
-  // Milliseconds from the navigation to the first frame, for the start-up benchmark.
-  if (!Module.vx.firstFrameMs) Module.vx.firstFrameMs = performance.now();
+  // Milliseconds from the navigation to the first frame, for the start-up benchmark; the page
+  // holds back its own work until that frame is shown.
+  if (!Module.vx.firstFrameMs) {
+    Module.vx.firstFrameMs = performance.now();
+    if (Module.vxFirstFrame) Module.vxFirstFrame();
+  }
 });
 
 // Writes the converted screen as a PNG file into the file system (for {SHOT=...}).

@@ -414,6 +414,26 @@ def build_of(folder):
         return next(line.split("'")[1] for line in f if line.startswith("var Build = "))
 
 
+class BrokenModule(unittest.TestCase):
+    def test_a_module_that_does_not_compile_ends_the_page_with_the_reason(self):
+        folder = tempfile.mkdtemp(prefix="vexaplot-site-")
+        shutil.copytree(shared.SITE, folder, dirs_exist_ok=True)
+        with open(os.path.join(folder, "vexaplot.wasm"), "r+b") as f:
+            f.truncate(1000)
+        server = Server(folder)
+        server.start()
+        browser = cdp.Browser()
+        try:
+            browser.open(server.url + "?words=NOTITLE")
+            self.assertEqual(browser.state(), "ended")
+            notice = browser.evaluate("document.getElementById('notice').textContent")
+            self.assertIn("cannot start the program: CompileError", notice)
+        finally:
+            browser.close()
+            server.stop()
+            shutil.rmtree(folder)
+
+
 class Offline(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="vexaplot-site-")
