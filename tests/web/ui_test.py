@@ -414,27 +414,9 @@ def build_of(folder):
         return next(line.split("'")[1] for line in f if line.startswith("var Build = "))
 
 
-class BrokenModule(unittest.TestCase):
-    def test_a_module_that_does_not_compile_ends_the_page_with_the_reason(self):
-        folder = tempfile.mkdtemp(prefix="vexaplot-site-")
-        shutil.copytree(shared.SITE, folder, dirs_exist_ok=True)
-        with open(os.path.join(folder, "vexaplot.wasm"), "r+b") as f:
-            f.truncate(1000)
-        server = Server(folder)
-        server.start()
-        browser = cdp.Browser()
-        try:
-            browser.open(server.url + "?words=NOTITLE")
-            self.assertEqual(browser.state(), "ended")
-            notice = browser.evaluate("document.getElementById('notice').textContent")
-            self.assertIn("cannot start the program: CompileError", notice)
-        finally:
-            browser.close()
-            server.stop()
-            shutil.rmtree(folder)
+class CopiedSite(unittest.TestCase):
+    """A copy of the page's folder on a server of its own, and a browser with a fresh profile."""
 
-
-class Offline(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="vexaplot-site-")
         shutil.copytree(shared.SITE, self.folder, dirs_exist_ok=True)
@@ -447,6 +429,18 @@ class Offline(unittest.TestCase):
         self.server.stop()
         shutil.rmtree(self.folder)
 
+
+class BrokenModule(CopiedSite):
+    def test_a_module_that_does_not_compile_ends_the_page_with_the_reason(self):
+        with open(os.path.join(self.folder, "vexaplot.wasm"), "r+b") as f:
+            f.truncate(1000)
+        self.browser.open(self.server.url + "?words=NOTITLE")
+        self.assertEqual(self.browser.state(), "ended")
+        notice = self.browser.evaluate("document.getElementById('notice').textContent")
+        self.assertIn("cannot start the program: CompileError", notice)
+
+
+class Offline(CopiedSite):
     def wait_kept(self, build):
         """Waits until the service worker of build controls the page and keeps every file."""
         self.browser.wait_for("navigator.serviceWorker.controller !== null")
