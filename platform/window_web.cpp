@@ -200,10 +200,9 @@ EM_JS(void, WebSleep, (double ms), {
 EM_JS(void, WebPutImage, (const void* pixels, int width, int height), {
   var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
   Module.vx.context.putImageData(new ImageData(bytes, width, height), 0, 0);
-  // Milliseconds from the navigation to the first frame, for the start-up benchmark; the page
-  // holds back its own work until that frame is shown.
-  if (!Module.vx.firstFrameMs) {
-    Module.vx.firstFrameMs = performance.now();
+  // The page holds back its own work until the first frame is shown.
+  if (!Module.vx.firstFramePut) {
+    Module.vx.firstFramePut = true;
     if (Module.vxFirstFrame) Module.vxFirstFrame();
   }
 });
