@@ -328,16 +328,22 @@ class Storage(BrowserCase):
     def wait_saved(self):
         self.browser.wait_for("document.body.dataset.storage === 'saved'")
 
-    def upload(self, path):
-        upload(self.browser, path)
-
-    def test_saved_file_is_still_there_after_a_reload_and_loads(self):
+    def save_in_page(self, save):
+        """Types save (a session ending in G) into a fresh page and waits for the storage to keep
+        it; gives the folder where the desktop program ran the same keys, for the screens."""
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
-        save, load = " X^2-4\nI\n2X\nG\nKEEP\n", " L\nKEEP\n"
         run_desktop(keys=save, directory=directory)
         self.browser.open(page_url())
         send(self.browser, [("text", save)])
         self.wait_saved()
+        return directory
+
+    def upload(self, path):
+        upload(self.browser, path)
+
+    def test_saved_file_is_still_there_after_a_reload_and_loads(self):
+        save, load = " X^2-4\nI\n2X\nG\nKEEP\n", " L\nKEEP\n"
+        directory = self.save_in_page(save)
         self.browser.open(page_url())
         self.assertIn("KEEP.VXP", stored_names(self.browser))
         send(self.browser, [("text", load)])
@@ -346,12 +352,8 @@ class Storage(BrowserCase):
     def test_keys_typed_before_the_stored_files_are_read_wait_for_them(self):
         # The program starts beside the storage's reading; keys typed at its first screen, before
         # the stored files are in (their database made slow here), must still find them.
-        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
         save, load = " X^2-4\nG\nEARLY\n", " L\nEARLY\n"
-        run_desktop(keys=save, directory=directory)
-        self.browser.open(page_url())
-        send(self.browser, [("text", save)])
-        self.wait_saved()
+        directory = self.save_in_page(save)
         slow = self.browser.call("Page.addScriptToEvaluateOnNewDocument", source="""
           (function() {
             var open = IDBFactory.prototype.open;
