@@ -76,17 +76,18 @@ while(page_copies)
   if(name MATCHES "\\.(js|html)$")
     set(command ${CMAKE_COMMAND} -DESBUILD=${VEXAPLOT_ESBUILD} -DSOURCE=${source} -DOUTPUT=${VEXAPLOT_SITE_DIR}/${name}
                 -P ${CMAKE_CURRENT_LIST_DIR}/minify_page.cmake)
+    set(depends ${source} ${CMAKE_CURRENT_LIST_DIR}/minify_page.cmake)
   else()
     set(command ${CMAKE_COMMAND} -E copy ${source} ${VEXAPLOT_SITE_DIR}/${name})
+    set(depends ${source})
   endif()
-  set(depends ${source})
   if(source MATCHES "^${program_dir}/")
     list(APPEND depends vexaplot)
   endif()
   add_custom_command(
     OUTPUT ${VEXAPLOT_SITE_DIR}/${name}
     COMMAND ${command}
-    DEPENDS ${depends} ${CMAKE_CURRENT_LIST_DIR}/minify_page.cmake
+    DEPENDS ${depends}
     VERBATIM)
   list(APPEND page_files ${name})
   list(APPEND page_outputs ${VEXAPLOT_SITE_DIR}/${name})
