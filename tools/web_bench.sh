@@ -2,7 +2,8 @@
 # Measures the web page: the size of its folder, and the time from navigation to the working
 # screen (words=NOTITLE) on the canvas in headless Chromium against a blank page with one
 # 640 x 480 canvas, loaded in turn in one browser (page, blank, page, blank ...) over RUNS pairs
-# (default 20) with the browser's cache off, so each load fetches and compiles the page anew.
+# (default 20) with the browser's cache off, so each load fetches and compiles the page anew, and
+# DevTools' Runtime domain off, as no visitor's browser has it.
 #   bash tools/web_bench.sh [DESKTOP_BINARY]    (builds the page first with tools/web.sh,
 #                                               or measures SITE=folder as it is)
 # Both pages are timed alike, by a script the browser runs in each before the page's own: the
@@ -66,6 +67,11 @@ runs, url, blank, vs = int(os.environ["RUNS"]), os.environ["URL"], os.environ["B
 Target = 2.0  # the page's median at most this many times the blank page's
 browser = cdp.Browser()
 try:
+    # DevTools' Runtime domain has V8 record a full stack, with source positions, for each
+    # Error a page makes; a visitor's browser does not. The runtime's file system makes them as
+    # it starts and the blank page makes none, so with the domain on the page alone is timed
+    # with that cost. The timing needs only Runtime.evaluate, which works with the domain off.
+    browser.call("Runtime.disable")
     browser.call("Network.enable")
     browser.call("Network.setCacheDisabled", cacheDisabled=True)
     browser.call("Page.addScriptToEvaluateOnNewDocument", source="""
