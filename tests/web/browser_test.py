@@ -198,7 +198,8 @@ class RealKeys(BrowserCase):
         self.assertEqual(notice.strip(), run_desktop(keys=" Q\nY")[1].strip())
         self.assertTrue(self.browser.evaluate("!document.getElementById('ended').hidden"))
         self.browser.evaluate("document.getElementById('again').click()")
-        self.browser.wait_for("document.body.dataset.state === 'idle'")
+        # The click loads the page anew: until the new page's body is parsed there is none.
+        self.browser.wait_for("document.body && document.body.dataset.state === 'idle'")
         self.assertEqual(self.browser.evaluate("location.search"), "?words=NOTITLE")
 
     def test_f12_downloads_the_screen_as_png(self):
