@@ -17,8 +17,9 @@ const WindowBackend* gBackend = nullptr;  // the backend's functions; null until
 // The program's end of the link; the close request never returns.
 void HostCloseRequested() { WindowCloseRequested(); }
 
-const WindowHost kHost = {WindowModuleVersion,     gFrame,         &gGraphics.bkColour, PushKey,
-                          WriteNumberedScreenshot, HostCloseRequested, PointerReadout, CopySourceText,
+const WindowHost kHost = {WindowModuleVersion, gFrame,          &gGraphics.bkColour,
+                          PushKey,             LoadKeyScript,   WriteNumberedScreenshot,
+                          HostCloseRequested,  PointerReadout,  CopySourceText,
                           ScreenSummaryText};
 
 }  // namespace

@@ -15,7 +15,7 @@
 inline constexpr const char* HeadlessHint = "; use --headless for scripts";
 
 // Changes with every change to the two records below, so that a module of another build is refused.
-inline constexpr int WindowModuleVersion = 3;
+inline constexpr int WindowModuleVersion = 4;
 
 // What the backend may use of the program: handed over once, when the backend is taken.
 struct WindowHost {
@@ -23,6 +23,9 @@ struct WindowHost {
   const uint8_t (*frame)[ScreenWidth];  // the indexed framebuffer, ScreenHeight rows
   const int* bkColour;                  // the colour that colour number 0 shows
   void (*pushKey)(int code);            // appends a code to the input queue
+  // Appends a key script's keys and screenshots to the input queue; false, with the reason, for
+  // a script that is not sound (the queue is then left as it was).
+  bool (*loadKeyScript)(std::string_view script, std::string& error);
   // Writes the screen under the first free vexaplot-NNN.png after number (WriteNumberedScreenshot).
   bool (*writeNumberedScreenshot)(int& number, std::string& name, std::string& error);
   void (*closeRequested)();             // ends the run; never returns

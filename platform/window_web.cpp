@@ -54,6 +54,7 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pas
   vx.copyText = String();
   vx.shots = 0;
   vx.input = [];
+  vx.script = null;  // the next part of a link's key script, taken before any input
   vx.wake = null;
   vx.open = false;
   // Resumes a sleeping program after ms from a timer of its own; its end (exit throws
@@ -75,7 +76,7 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pas
   });
   // Wakes a sleeping key wait when there is input it may take (the page holds none back).
   vx.wakeForInput = function() {
-    if (!vx.wake || vx.held || !vx.input.length) return;
+    if (!vx.wake || vx.held || (!vx.input.length && vx.script === null)) return;
     var wake = vx.wake;
     vx.wake = null;
     wake();
@@ -173,6 +174,19 @@ EM_JS(int, WebTakeInput, (int* items, int capacity), {
   return count;
 });
 
+// The next part of a link's key script, when the page has one for the program (a link made in
+// a session that itself replayed one runs each part against the files it had): its length in
+// UTF-8 bytes, or -1 when there is none; then the part itself, taken.
+EM_JS(int, WebScriptBytes, (), {
+  var vx = Module.vx;
+  return vx.held || vx.script === null ? -1 : lengthBytesUTF8(vx.script);
+});
+EM_JS(void, WebTakeScript, (char* buffer, int size), {
+  var vx = Module.vx;
+  stringToUTF8(vx.script, buffer, size);
+  vx.script = null;
+});
+
 // Sleeps until the page's input list has something. While asleep, the page's own work (the
 // storage, the controls) runs as the page's, not the program's (Module.vx.running). The program
 // is resumed from a timer of its own, never from inside a handler of the page, and its end
@@ -182,7 +196,7 @@ EM_JS(void, WebSleepUntilInput, (), {
   Asyncify.handleSleep(function(wakeUp) {
     vx.running = false;
     var resume = function() { vx.resumeAfter(wakeUp, 0); };
-    if (vx.input.length && !vx.held) resume();
+    if ((vx.input.length || vx.script !== null) && !vx.held) resume();
     else vx.wake = resume;
   });
 });
@@ -367,7 +381,15 @@ std::string DomKeyTable() {
 }
 
 // Gives the queue what the page gathered; false when it held no key (a paste of nothing typeable).
+// A part of a link's key script comes first and alone: what was typed meanwhile follows it.
 bool TakeInput() {
+  if (int bytes = WebScriptBytes(); bytes >= 0) {
+    std::string script(static_cast<size_t>(bytes) + 1, '\0');
+    WebTakeScript(script.data(), bytes + 1);
+    script.resize(static_cast<size_t>(bytes));
+    std::string error;
+    if (gHost->loadKeyScript(script, error)) return true;  // the page checked it before the run
+  }
   bool any = false;
   int items[InputBatch * 3];
   for (int count; (count = WebTakeInput(items, InputBatch)) > 0;) {

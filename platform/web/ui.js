@@ -236,7 +236,7 @@
     var zoom = Math.floor(Math.min(roomWidth * ratio / ScreenWidth, roomHeight * ratio / ScreenHeight));
     var deviceWidth = ScreenWidth * zoom;
     var portrait = height > width;
-    scaled = zoom < 1 || (portrait && deviceWidth / ratio < FillShare * roomWidth);
+    scaled = zoom < 1 || (portrait && deviceWidth / ratio < FillShare * width);
     if (scaled) deviceWidth = scaledWidth(Math.min(roomWidth * ratio / 4, roomHeight * ratio / 3), ratio);
     canvas.style.width = deviceWidth / ratio + 'px';
     canvas.style.height = deviceWidth * 3 / 4 / ratio + 'px';

@@ -529,6 +529,61 @@ class Link(unittest.TestCase):
         finally:
             receiver.close()
 
+    def test_link_shows_what_the_sender_saw_where_one_name_held_other_bytes(self):
+        # Each sender's session meets a file under one name with two contents, or a file the
+        # recipient has and the sender had not; the recipient's own MINE.VXP must play no part.
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        damaged = os.path.join(directory, "MINE.VXP")
+        with open(damaged, "wb") as f:
+            f.write(BAD_FILE)
+
+        def reread_after_an_upload(sender):
+            sender.open(page_url())
+            send(sender, [("text", " L\nMINE\n")])
+            sender.evaluate("window.confirm = () => true")  # replace the stored MINE.VXP
+            upload(sender, damaged)
+            sender.wait_for("document.getElementById('status').textContent.includes('Stored MINE.VXP')")
+            send(sender, [("text", " L\nMINE\n")])
+
+        def own_file_after_the_links_save_of_that_name(sender):
+            sender.open(URL + "#" + urllib.parse.urlencode(
+                {"words": "NOTITLE", "seed": "0", "keys": " SIN(X)*5\nG\nMINE\n", "dump": "1"}))
+            send(sender, [("text", " L\nMINE\n")])
+
+        def load_word_of_a_file_the_sender_has_not(sender):
+            sender.open(page_url(("NOTITLE", "LOAD:NOSUCH")))
+            sender.call("Emulation.setFocusEmulationEnabled", enabled=True)  # nothing was typed
+
+        def a_save_beside_stored_files(sender):
+            sender.open(page_url())
+            send(sender, [("text", " SIN(X)\nG\nSHARED\n")])
+            sender.wait_for("document.body.dataset.storage === 'saved'")
+
+        cases = [(reread_after_an_upload, ["MINE.VXP", "MINE.VXP"]),
+                 (own_file_after_the_links_save_of_that_name, ["MINE.VXP"]),
+                 (load_word_of_a_file_the_sender_has_not, []),
+                 (a_save_beside_stored_files, [])]
+        for session, names in cases:
+            with self.subTest(session.__name__):
+                sender = cdp.Browser()
+                try:
+                    save_with_keys(sender, " X^2-4\nSIN(X)*3\nG\nMINE\n")
+                    session(sender)
+                    link = copy_link(sender)
+                    screen = sender.canvas_png()
+                finally:
+                    sender.close()
+                # Only what was read is carried: never the names of the other stored files.
+                carried = [f.split(":", 1)[0] for f in link_parameters(link).get("file", [])]
+                self.assertEqual(carried, names, link)
+                receiver = cdp.Browser()
+                try:
+                    save_with_keys(receiver, " ABS(X)\nG\nNOSUCH\n X^2-4\nG\nMINE\n")
+                    receiver.open(link + "&dump=1")
+                    self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link)
+                finally:
+                    receiver.close()
+
     def test_seven_equation_link_is_short(self):
         browser = cdp.Browser()
         try:
@@ -596,6 +651,8 @@ class BadParameters(BrowserCase):
             ({"words": "NOTITLE,/vexaplot/MINE.VXP"}, 'words: "/vexaplot/MINE.VXP" names a folder'),
             ({"z": "not*base64"}, "link data: not base64url text"),
             ({"z": "AAAA"}, "link data: cannot be unpacked"),
+            ({"z": base64.urlsafe_b64encode(zlib.compress(b"keys=%20X\xff")).decode().rstrip("=")},
+             "link data: it unpacks to what is not UTF-8 text"),
             ({"file": "MINE.VXP"}, 'file: "MINE.VXP" is not a file name'),
         ]
         for where in ("?", "#"):

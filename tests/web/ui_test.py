@@ -17,6 +17,9 @@ import cdp
 
 PHONE_PORTRAIT = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 PHONE_LANDSCAPE = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True}
+# A whole zoom here fills 320 of 360 CSS px, 89 % of the width: scaled. And the narrowest phones.
+PHONE_SMALL = {"width": 360, "height": 640, "deviceScaleFactor": 2, "mobile": True}
+PHONE_NARROW = {"width": 320, "height": 568, "deviceScaleFactor": 2, "mobile": True}
 DESKTOP = {"width": 1400, "height": 1100, "deviceScaleFactor": 1, "mobile": False}
 KeypadMinimum = 40  # CSS px each way of a keypad button
 
@@ -126,10 +129,10 @@ class PhoneCase(shared.BrowserCase):
 class Phone(PhoneCase):
     def test_screen_fits_the_viewport_and_fills_a_portrait_width(self):
         self.browser.open(shared.page_url(keys=" X^2-4\n"))
-        for metrics in (PHONE_PORTRAIT, PHONE_LANDSCAPE, PHONE_PORTRAIT):
+        for metrics in (PHONE_PORTRAIT, PHONE_LANDSCAPE, PHONE_SMALL, PHONE_NARROW, PHONE_PORTRAIT):
             with self.subTest(metrics=(metrics["width"], metrics["height"])):
                 self.browser.call("Emulation.setDeviceMetricsOverride", **metrics)
-                width, height, ratio = metrics["width"], metrics["height"], 3
+                width, height, ratio = metrics["width"], metrics["height"], metrics["deviceScaleFactor"]
                 # The turn settles in a few frames: the page at scale 1, the screen inside.
                 self.browser.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
                                       await_promise=True)
@@ -142,8 +145,9 @@ class Phone(PhoneCase):
                 self.assertGreaterEqual(screen["left"], 0)
                 self.assertGreaterEqual(screen["top"], 0)
                 self.assertAlmostEqual(screen["width"] * 3 / 4, screen["height"], delta=0.05)
+                self.assertLessEqual(box(self.browser, "#statusline")["right"], width)
                 if height > width:
-                    # A whole zoom would be 213 CSS px: scaled to the width instead, and said so.
+                    # A whole zoom would be 213 CSS px (320 at 360): scaled to the width instead, and said so.
                     self.assertGreaterEqual(screen["width"], 0.9 * width)
                     self.assertEqual(hint(self.browser), "   scaled")
                 else:
