@@ -67,29 +67,49 @@ std::string DamageReason(int fd, off_t size) {
   return {};
 }
 
-// Checks the module at path in folder before it is loaded: the folder and the file are to be
-// trusted, and the file is whole. Gives the reason for a refusal, or empty.
-std::string RefusalReason(const std::string& folder, const std::string& path) {
-  struct stat info;
-  if (::stat(folder.c_str(), &info) != 0) return std::string("its folder cannot be examined: ") + std::strerror(errno);
-  std::string why = DistrustReason(info);
-  if (!why.empty()) return "its folder " + folder + " is " + why;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::strerror(errno);
-  if (::fstat(fd, &info) != 0) {
-    why = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    why = "not a plain file";
-  } else {
-    why = DistrustReason(info);
-    why = why.empty() ? DamageReason(fd, info.st_size) : "the file is " + why;
-  }
-  ::close(fd);
-  return why;
-}
-
 // The folder a candidate's path names, with its final "/" removed.
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// The path of the file behind fd, as the kernel names it (symlinks resolved); empty if unknown.
+std::string DescriptorPath(int fd) {
+  char path[PATH_MAX];
+  ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+  if (length <= 0 || path[0] != '/') return {};
+  return std::string(path, static_cast<size_t>(length));
+}
+
+// Checks the module open on fd, reached by path: the file and the folder it really lies in (a
+// symlink followed) are to be trusted, and the file is whole. Everything is checked through
+// the descriptor, which is then what is loaded, so nothing can be swapped in between. Gives
+// the reason for a refusal, or empty.
+std::string RefusalReason(int fd, const std::string& path) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return "not a plain file";
+  std::string why = DistrustReason(info);
+  if (!why.empty()) return "the file is " + why;
+  std::string real = DescriptorPath(fd);
+  if (real.empty()) return "its real path cannot be read";
+  std::string folder = FolderOf(real);
+  if (folder.empty()) folder = "/";
+  // The folder is opened, and the file found in it, so that the folder examined is the file's.
+  int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::string("its folder cannot be examined: ") + std::strerror(errno);
+  struct stat folderInfo, entry;
+  if (::fstat(dir, &folderInfo) != 0) {
+    why = std::string("its folder cannot be examined: ") + std::strerror(errno);
+  } else if (::fstatat(dir, real.c_str() + real.rfind('/') + 1, &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+             entry.st_dev != info.st_dev || entry.st_ino != info.st_ino) {
+    why = "it was moved while it was examined";
+  } else if (std::string distrust = DistrustReason(folderInfo); !distrust.empty()) {
+    // Named as the candidate's path names it, unless a symlink led elsewhere.
+    char shown[PATH_MAX];
+    bool same = ::realpath(FolderOf(path).c_str(), shown) != nullptr && folder == shown;
+    why = "its folder " + (same ? FolderOf(path) : folder) + " is " + distrust;
+  }
+  ::close(dir);
+  return why.empty() ? DamageReason(fd, info.st_size) : why;
+}
 
 }  // namespace
 
@@ -107,16 +127,20 @@ const WindowBackend* TakeWindowBackend(const WindowHost* host, std::string& erro
   for (const std::string& path : candidates) {
     struct stat found;
     if (::lstat(path.c_str(), &found) != 0 && errno == ENOENT) continue;
-    std::string refusal = RefusalReason(FolderOf(path), path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string refusal = fd < 0 ? std::strerror(errno) : RefusalReason(fd, path);
     if (!refusal.empty()) {
+      if (fd >= 0) ::close(fd);
       error = "cannot load the window module " + path + " (" + refusal + ")" + HeadlessHint;
       return nullptr;
     }
     // Bound lazily: of the thousands of functions SDL and the 50-odd libraries it brings export,
     // a window calls a few hundred; resolving all of them first cost a few milliseconds of start.
-    // (The module is linked with --no-undefined, so nothing it calls can be missing.)
-    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    // (The module is linked with --no-undefined, so nothing it calls can be missing.) Loaded
+    // through the descriptor checked, not by its name again.
+    void* module = ::dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
+      ::close(fd);
       const char* why = ::dlerror();
       error = "cannot load the window module " + path + " (" + (why != nullptr ? why : "unknown reason") + ")" +
               HeadlessHint;
@@ -127,9 +151,10 @@ const WindowBackend* TakeWindowBackend(const WindowHost* host, std::string& erro
     if (backend == nullptr) {
       error = "the window module " + path + " is not this program's" + HeadlessHint;
       ::dlclose(module);
+      ::close(fd);
       return nullptr;
     }
-    // The module stays loaded until the process ends.
+    // The module stays loaded until the process ends, and its descriptor open with it.
     return backend;
   }
   error = "the window module " + std::string(WindowModuleFile) + " is missing (looked in " + folder + " and " +

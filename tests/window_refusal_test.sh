@@ -67,6 +67,18 @@ for case in "${cases[@]}"; do
     fail "$what: exit code $rc, \"$out\""
   ! planted_ran || fail "$what: the refused module was loaded"
 done
+# A module reached through a symlink is judged by the folder it really lies in: a trusted file
+# in a folder anyone may write (who could have put it there) is refused, and never loaded.
+mkdir -p "$work/open"
+cp "$outside/window-sdl.so" "$work/open/window-sdl.so"
+chmod 644 "$work/open/window-sdl.so" && chmod 777 "$work/open"
+ln -sf "$work/open/window-sdl.so" "$beside/window-sdl.so"
+run_window "$beside/vexaplot"
+reason="$beside/window-sdl.so (its folder $work/open is writable by others)"
+{ [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: cannot load the window module $reason$hint" ]; } ||
+  fail "module through a symlink into a folder writable by others: exit code $rc, \"$out\""
+! planted_ran || fail "the module in a folder writable by others was loaded"
+rm -f "$beside/window-sdl.so"
 # The installed folder itself, when trusted, is where a module is found after beside.
 chmod 755 "$outside" && chown "$(id -u)" "$outside"
 cp "$module" "$outside/window-sdl.so"
