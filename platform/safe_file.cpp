@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -83,7 +84,37 @@ enum class TargetKind : uint8_t {
   Absent,   // nothing yet: target is where the new file goes
   Regular,  // a plain file at target, replaced
   Stream,   // anything else that can be written (device, pipe, terminal): written in place
+  Descriptor,  // one of the program's own open descriptors (/dev/stdout, /dev/fd/N): written through it
 };
+
+// The program's own descriptor that path names through /dev/stdout, /dev/fd or /proc/self/fd (its
+// links followed), or -1. Opened again by that name, the file behind it would start at byte 0,
+// truncated, or be replaced: a regular file the shell opened for appending lost what it held.
+int OwnDescriptorNamed(const std::string& path) {
+  std::string own = "/proc/" + std::to_string(getpid());
+  std::string hop = path;
+  for (int i = 0; i <= LinkHopLimit; ++i) {
+    char* real = realpath(FolderName(DirectoryOf(hop)), nullptr);
+    std::string folder = real != nullptr ? real : "";
+    free(real);
+    bool ownFolder = folder == own + "/fd" ||
+                     (folder.compare(0, own.size() + 6, own + "/task/") == 0 && folder.size() > 3 &&
+                      folder.compare(folder.size() - 3, 3, "/fd") == 0);
+    std::string name = hop.substr(DirectoryOf(hop).size());
+    if (ownFolder && !name.empty() && name.size() < 10 && name.find_first_not_of("0123456789") == std::string::npos) {
+      int fd = std::atoi(name.c_str());
+      return fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+    }
+    struct stat entry;
+    if (lstat(hop.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return -1;
+    char link[PATH_MAX];
+    ssize_t length = readlink(hop.c_str(), link, sizeof link - 1);
+    if (length <= 0) return -1;
+    std::string next(link, static_cast<size_t>(length));
+    hop = next[0] == '/' ? next : DirectoryOf(hop) + next;
+  }
+  return -1;
+}
 
 // Follows path's symlinks. A plain file is known by its real path (checked to be the same file,
 // since a link of /proc/self/fd may name a file no longer there, which is then written in place);
@@ -91,6 +122,11 @@ enum class TargetKind : uint8_t {
 // an existing target. Gives 0 or the error number (EISDIR for a folder, ELOOP for a loop).
 int ResolveTarget(const std::string& path, std::string& target, TargetKind& kind, struct stat& info) {
   target = path;
+  if (int fd = OwnDescriptorNamed(path); fd >= 0) {
+    target = std::to_string(fd);
+    kind = TargetKind::Descriptor;
+    return fstat(fd, &info) == 0 ? 0 : errno;
+  }
   if (stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return EISDIR;
     kind = TargetKind::Stream;
@@ -157,9 +193,15 @@ void RemoveStaleTemporaries(const std::string& target) {
   closedir(folder);
 }
 
-// Opens a target that cannot be replaced. Non-blocking, so that a pipe without a reader is
-// an error rather than a wait; blocking again for the writes.
-int OpenInPlace(const std::string& path, int& fd) {
+// Opens a target that cannot be replaced: one of the program's own descriptors (target is its
+// number) is written through a copy of it, at its own position; anything else is opened by
+// name, non-blocking, so that a pipe without a reader is an error rather than a wait, then
+// blocking again for the writes.
+int OpenInPlace(TargetKind kind, const std::string& path, int& fd) {
+  if (kind == TargetKind::Descriptor) {
+    fd = fcntl(std::atoi(path.c_str()), F_DUPFD_CLOEXEC, 0);
+    return fd >= 0 ? 0 : errno;
+  }
   fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
   int flags = fcntl(fd, F_GETFL);
@@ -292,8 +334,8 @@ int OpenSafeFile(const std::string& path, SafeFile& file) {
   struct stat info;
   file.error = ResolveTarget(path, file.target, kind, info);
   if (file.error != 0) return file.error;
-  if (kind == TargetKind::Stream) {
-    file.error = OpenInPlace(file.target, file.fd);
+  if (kind == TargetKind::Stream || kind == TargetKind::Descriptor) {
+    file.error = OpenInPlace(kind, file.target, file.fd);
     file.target.clear();
     return file.error;
   }
@@ -376,8 +418,8 @@ int OpenGrowingFile(const std::string& path) {
   struct stat info;
   int error = path.empty() ? ENOENT : ResolveTarget(path, target, kind, info);
   int fd = -1;
-  if (error == 0 && kind == TargetKind::Stream) {
-    error = OpenInPlace(target, fd);
+  if (error == 0 && (kind == TargetKind::Stream || kind == TargetKind::Descriptor)) {
+    error = OpenInPlace(kind, target, fd);
   } else if (error == 0 && kind == TargetKind::Regular && NoWriteBit(info)) {
     error = EACCES;
   } else if (error == 0) {

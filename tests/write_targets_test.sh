@@ -49,6 +49,27 @@ shot lnk >out.png || fail "link to /proc/self/fd/1: exit code $?"
 [ -L lnk ] || fail "the link to /proc/self/fd/1 was replaced"
 is_png out.png || fail "link to /proc/self/fd/1: no PNG in the redirected file"
 shot - >dash.png || fail "--screenshot -: exit code $?"
+# A name of the program's own descriptor writes through it, at its position: what the shell
+# and others wrote into the same file before and after stays.
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1; do
+  for how in screenshot shot trace; do
+    rc=0
+    { echo before
+      case $how in
+        screenshot) shot "$name" ;;
+        shot) "$bin" NOTITLE --headless --keys " X{SHOT=$name}" ;;
+        trace) "$bin" NOTITLE --headless --keys " X" --trace "$name" ;;
+      esac || rc=$?
+      echo after; } >>appended
+    [ "$rc" -eq 0 ] || fail "$how to $name: exit code $rc"
+    { [ "$(head -n 1 appended)" = before ] && [ "$(tail -c 6 appended)" = after ]; } ||
+      fail "$how to $name: the file's other lines were lost"
+    [ "$how" != trace ] || grep -qx "exit 0" appended || fail "trace to $name: no trace in the file"
+    [ "$how" = trace ] || [ "$(head -c 15 appended | tail -c 8 | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+      fail "$how to $name: no PNG after the line before it"
+    rm appended
+  done
+done
 is_png dash.png || fail "--screenshot -: no PNG on standard output"
 mkfifo pipe
 cat pipe >piped.png &
