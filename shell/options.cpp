@@ -126,6 +126,11 @@ const KnownOption* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// --help and --version print and end whatever else the line asks for.
+void SetToolKind(CommandLine& line, RunKind kind) {
+  if (line.kind != RunKind::Help && line.kind != RunKind::Version) line.kind = kind;
+}
+
 // Applies one option with its value (empty for one that takes none). Gives false and a message
 // for a bad value.
 bool ApplyOption(std::string_view name, const std::string& text, CommandLine& line, std::string& error) {
@@ -166,7 +171,7 @@ bool ApplyOption(std::string_view name, const std::string& text, CommandLine& li
     line.session.scale = static_cast<int>(scale);
   } else if (name == "--eval") {
     line.evalEquation = text;
-    line.kind = RunKind::Eval;
+    SetToolKind(line, RunKind::Eval);
   } else if (name == "--thumbnail") {
     long long size = 0;
     if (!ParseInteger(text, 1, ThumbnailSizeLimit, size)) {
@@ -175,10 +180,10 @@ bool ApplyOption(std::string_view name, const std::string& text, CommandLine& li
       return false;
     }
     line.thumbnailSize = static_cast<int>(size);
-    line.kind = RunKind::Thumbnail;
+    SetToolKind(line, RunKind::Thumbnail);
   } else if (name == "--print-config") {
     line.configPath = text;
-    line.kind = RunKind::PrintConfig;
+    SetToolKind(line, RunKind::PrintConfig);
   }
   return true;
 }

@@ -96,6 +96,18 @@ TEST(CommandLine, HelpAndVersion) {
   RunResult version = RunVexaplot({"--version"}, "", false);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "vexaplot " VEXAPLOT_VERSION "\n");
+  // Beside a tool's option they still print and end the run.
+  const std::vector<std::vector<std::string>> beside = {{"--version", "--eval", "X", "1"},
+                                                        {"--print-config", "NONE.VXP", "--version"},
+                                                        {"--version", "--thumbnail", "8", "NONE.VXP", "out.png"}};
+  for (const auto& args : beside) {
+    RunResult run = RunVexaplot(args, "", false);
+    EXPECT_EQ(run.exitCode, 0) << args[0];
+    EXPECT_EQ(run.out, version.out) << args[0];
+  }
+  RunResult helpBeside = RunVexaplot({"--print-config", "NONE.VXP", "--help"}, "", false);
+  EXPECT_EQ(helpBeside.exitCode, 0);
+  EXPECT_EQ(helpBeside.out, help.out);
 }
 
 // Both spellings of a valued option give the same run: --name VALUE and --name=VALUE.
