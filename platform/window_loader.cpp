@@ -90,15 +90,15 @@ std::string RefusalReason(int fd, const std::string& path) {
   if (!why.empty()) return "the file is " + why;
   std::string real = DescriptorPath(fd);
   if (real.empty()) return "its real path cannot be read";
-  std::string folder = FolderOf(real);
-  if (folder.empty()) folder = "/";
+  size_t slash = real.rfind('/');  // real begins with one
+  std::string folder = slash == 0 ? std::string("/") : real.substr(0, slash);
   // The folder is opened, and the file found in it, so that the folder examined is the file's.
   int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return std::string("its folder cannot be examined: ") + std::strerror(errno);
   struct stat folderInfo, entry;
   if (::fstat(dir, &folderInfo) != 0) {
     why = std::string("its folder cannot be examined: ") + std::strerror(errno);
-  } else if (::fstatat(dir, real.c_str() + real.rfind('/') + 1, &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+  } else if (::fstatat(dir, real.c_str() + slash + 1, &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
              entry.st_dev != info.st_dev || entry.st_ino != info.st_ino) {
     why = "it was moved while it was examined";
   } else if (std::string distrust = DistrustReason(folderInfo); !distrust.empty()) {
