@@ -87,6 +87,19 @@ enum class TargetKind : uint8_t {
   Descriptor,  // one of the program's own open descriptors (/dev/stdout, /dev/fd/N): written through it
 };
 
+// Moves hop one symlink on (a relative link read from hop's folder). Gives 0 when it did, EINVAL
+// when hop is no symlink (or not there), or the error number of reading the link.
+int NextHop(std::string& hop) {
+  struct stat entry;
+  if (lstat(hop.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return EINVAL;
+  char link[PATH_MAX];
+  ssize_t length = readlink(hop.c_str(), link, sizeof link - 1);
+  if (length <= 0) return length < 0 ? errno : ENOENT;
+  std::string next(link, static_cast<size_t>(length));
+  hop = next[0] == '/' ? next : DirectoryOf(hop) + next;
+  return 0;
+}
+
 // The program's own descriptor that path names through /dev/stdout, /dev/fd or /proc/self/fd (its
 // links followed), or -1. Opened again by that name, the file behind it would start at byte 0,
 // truncated, or be replaced: a regular file the shell opened for appending lost what it held.
@@ -97,21 +110,13 @@ int OwnDescriptorNamed(const std::string& path) {
     char* real = realpath(FolderName(DirectoryOf(hop)), nullptr);
     std::string folder = real != nullptr ? real : "";
     free(real);
-    bool ownFolder = folder == own + "/fd" ||
-                     (folder.compare(0, own.size() + 6, own + "/task/") == 0 && folder.size() > 3 &&
-                      folder.compare(folder.size() - 3, 3, "/fd") == 0);
+    bool ownFolder = folder == own + "/fd" || (folder.starts_with(own + "/task/") && folder.ends_with("/fd"));
     std::string name = hop.substr(DirectoryOf(hop).size());
     if (ownFolder && !name.empty() && name.size() < 10 && name.find_first_not_of("0123456789") == std::string::npos) {
       int fd = std::atoi(name.c_str());
       return fcntl(fd, F_GETFD) >= 0 ? fd : -1;
     }
-    struct stat entry;
-    if (lstat(hop.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return -1;
-    char link[PATH_MAX];
-    ssize_t length = readlink(hop.c_str(), link, sizeof link - 1);
-    if (length <= 0) return -1;
-    std::string next(link, static_cast<size_t>(length));
-    hop = next[0] == '/' ? next : DirectoryOf(hop) + next;
+    if (NextHop(hop) != 0) return -1;
   }
   return -1;
 }
@@ -143,16 +148,12 @@ int ResolveTarget(const std::string& path, std::string& target, TargetKind& kind
   if (errno != ENOENT) return errno;
   // A file to be created, perhaps at the end of a chain of links.
   for (int hop = 0; hop <= LinkHopLimit; ++hop) {
-    struct stat entry;
-    if (lstat(target.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+    int error = NextHop(target);
+    if (error == EINVAL) {
       kind = TargetKind::Absent;
       return 0;
     }
-    char link[PATH_MAX];
-    ssize_t length = readlink(target.c_str(), link, sizeof link - 1);
-    if (length <= 0) return length < 0 ? errno : ENOENT;
-    std::string next(link, static_cast<size_t>(length));
-    target = next[0] == '/' ? next : DirectoryOf(target) + next;
+    if (error != 0) return error;
   }
   return ELOOP;
 }

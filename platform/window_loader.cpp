@@ -20,12 +20,19 @@
 
 namespace {
 
+// What the symlink at link says; empty if it cannot be read.
+std::string LinkText(const std::string& link) {
+  char path[PATH_MAX];
+  ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+// The name in /proc of the open descriptor fd, which opens what it holds.
+std::string DescriptorLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // The folder of the running program, from /proc/self/exe; empty if it cannot be read.
 std::string ProgramFolder() {
-  char path[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  std::string folder(path, static_cast<size_t>(length));
+  std::string folder = LinkText("/proc/self/exe");
   size_t slash = folder.rfind('/');
   return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }
@@ -72,10 +79,8 @@ std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind
 
 // The path of the file behind fd, as the kernel names it (symlinks resolved); empty if unknown.
 std::string DescriptorPath(int fd) {
-  char path[PATH_MAX];
-  ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
-  if (length <= 0 || path[0] != '/') return {};
-  return std::string(path, static_cast<size_t>(length));
+  std::string path = LinkText(DescriptorLink(fd));
+  return path.starts_with('/') ? path : std::string();
 }
 
 // Checks the module open on fd, reached by path: the file and the folder it really lies in (a
@@ -138,7 +143,7 @@ const WindowBackend* TakeWindowBackend(const WindowHost* host, std::string& erro
     // a window calls a few hundred; resolving all of them first cost a few milliseconds of start.
     // (The module is linked with --no-undefined, so nothing it calls can be missing.) Loaded
     // through the descriptor checked, not by its name again.
-    void* module = ::dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_LAZY | RTLD_LOCAL);
+    void* module = ::dlopen(DescriptorLink(fd).c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
       ::close(fd);
       const char* why = ::dlerror();
