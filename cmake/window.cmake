@@ -11,11 +11,20 @@ if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
 endif()
 include(GNUInstallDirs)
 
+# The module is sealed right after its link: its note gets the checksum of what the loader maps,
+# compared before dlopen (platform/module_seal.h). A new sealing tool links the module again.
+add_executable(seal_module ${CMAKE_SOURCE_DIR}/tools/seal_module.cpp ${CMAKE_SOURCE_DIR}/platform/module_seal.cpp)
+target_include_directories(seal_module PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(seal_module PRIVATE ${VEXAPLOT_WARNINGS})
+
 add_library(vexaplot_window MODULE ${CMAKE_SOURCE_DIR}/platform/window_sdl.cpp)
+add_dependencies(vexaplot_window seal_module)
+add_custom_command(TARGET vexaplot_window POST_BUILD COMMAND seal_module $<TARGET_FILE:vexaplot_window> VERBATIM)
 set_target_properties(vexaplot_window PROPERTIES
   PREFIX "" OUTPUT_NAME window-sdl
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+  LINK_DEPENDS $<TARGET_FILE:seal_module>)
 target_include_directories(vexaplot_window PRIVATE ${CMAKE_SOURCE_DIR} ${VEXAPLOT_GENERATED_DIR})
 target_compile_options(vexaplot_window PRIVATE ${VEXAPLOT_WARNINGS})
 target_link_libraries(vexaplot_window PRIVATE PkgConfig::SDL2)

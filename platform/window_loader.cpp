@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/module_seal.h"
 #include "platform/window_module.h"
 
 #ifndef VEXAPLOT_MODULE_DIR
@@ -84,9 +85,9 @@ std::string DescriptorPath(int fd) {
 }
 
 // Checks the module open on fd, reached by path: the file and the folder it really lies in (a
-// symlink followed) are to be trusted, and the file is whole. Everything is checked through
-// the descriptor, which is then what is loaded, so nothing can be swapped in between. Gives
-// the reason for a refusal, or empty.
+// symlink followed) are to be trusted, and the file is whole and matches its own checksum.
+// Everything is checked through the descriptor, which is then what is loaded, so nothing can
+// be swapped in between. Gives the reason for a refusal, or empty.
 std::string RefusalReason(int fd, const std::string& path) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return std::strerror(errno);
@@ -113,7 +114,9 @@ std::string RefusalReason(int fd, const std::string& path) {
     why = "its folder " + (same ? FolderOf(path) : folder) + " is " + distrust;
   }
   ::close(dir);
-  return why.empty() ? DamageReason(fd, info.st_size) : why;
+  if (!why.empty()) return why;
+  why = DamageReason(fd, info.st_size);
+  return why.empty() ? SealRefusal(fd, static_cast<uint64_t>(info.st_size)) : why;
 }
 
 }  // namespace

@@ -23,10 +23,13 @@
 #include <string_view>
 
 #include "platform/graphics.h"
+#include "platform/module_seal.h"
 #include "platform/palette.h"
 #include "platform/scancodes.h"
 #include "platform/window_module.h"
 #include "window_icon.h"
+
+VEXAPLOT_MODULE_SEAL_NOTE;
 
 namespace {
 

@@ -128,7 +128,49 @@ while read -r offset filesz; do
     fail "module without section headers cut to $((end - 1)) bytes: exit code $rc, \"$out\""
 done < <(readelf -lW "$module" | awk '$1 == "LOAD" { print $2, $5 }')
 
-# 3. Video drivers that show nothing are refused, named alone or together; nothing waits.
+# 3. Damage inside the module, which no header shows, is refused by the checksum the module
+# carries, before it is loaded: one byte changed in each section the loader maps (a
+# relocation's offset, code, the dynamic table among them), and in the checksum itself.
+flip() {  # changes one bit of the byte at offset $2 of file $1
+  local byte
+  byte=$(od -An -tu1 -j"$2" -N1 "$1" | tr -d ' ')
+  printf '%b' "\\$(printf '%03o' $((byte ^ 4)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+damaged="$work/cut/window-sdl.so (damaged: its contents do not match its checksum)"
+mapped=0
+while read -r name type offset size flags; do
+  { [[ "$flags" == *A* ]] && [ "$type" != NOBITS ] && [ $((16#$size)) -gt 0 ]; } || continue
+  [ "$name" != .note.vexaplot.seal ] || continue  # below
+  cp "$module" "$work/cut/window-sdl.so"
+  flip "$work/cut/window-sdl.so" $((16#$offset + 16#$size / 2))
+  run_window "$work/cut/vexaplot"
+  { [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: cannot load the window module $damaged$hint" ]; } ||
+    fail "module with a byte of $name changed: exit code $rc, \"$out\""
+  mapped=$((mapped + 1))
+done < <(readelf -SW "$module" | sed -n 's/^ *\[ *[0-9]*\] *//p' | awk '{ print $1, $2, $4, $5, $7 }')
+[ "$mapped" -ge 10 ] || fail "only $mapped mapped sections found in $module"
+seal=$(readelf -SW "$module" | sed -n 's/^ *\[ *[0-9]*\] *//p' | awk '$1 == ".note.vexaplot.seal" { print $4 }')
+[ -n "$seal" ] || fail "$module carries no seal"
+cp "$module" "$work/cut/window-sdl.so"
+flip "$work/cut/window-sdl.so" $((16#$seal + 24))
+run_window "$work/cut/vexaplot"
+{ [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: cannot load the window module $damaged$hint" ]; } ||
+  fail "module with its checksum changed: exit code $rc, \"$out\""
+# A library without the checksum, trusted and beside the program, is not taken: it never runs.
+cc -shared -fPIC -o "$work/cut/window-sdl.so" "$work/planted.c" || fail "cannot build the planted module"
+run_window "$work/cut/vexaplot"
+reason="$work/cut/window-sdl.so (damaged, or not this program's: it carries no checksum)"
+{ [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: cannot load the window module $reason$hint" ]; } ||
+  fail "library without a checksum: exit code $rc, \"$out\""
+! planted_ran || fail "the library without a checksum was loaded"
+# Stripped as Debian's package build strips it, the module keeps its checksum and loads.
+cp "$module" "$work/cut/window-sdl.so"
+strip --remove-section=.comment --remove-section=.note --strip-unneeded "$work/cut/window-sdl.so"
+run_window "$work/cut/vexaplot"
+{ [ "$rc" -eq 1 ] && [ "$out" = "Graphics init error: no display found (DISPLAY is not set)$hint" ]; } ||
+  fail "stripped module: exit code $rc, \"$out\""
+
+# 4. Video drivers that show nothing are refused, named alone or together; nothing waits.
 for driver in dummy offscreen evdev dummy,offscreen; do
   for display in "" ":0"; do
     set +e
@@ -139,4 +181,4 @@ for driver in dummy offscreen evdev dummy,offscreen; do
       fail "SDL_VIDEODRIVER=$driver, DISPLAY=$display: exit code $rc, \"$out\""
   done
 done
-echo "window refusals: untrusted, planted and truncated modules and invisible drivers refused"
+echo "window refusals: untrusted, planted, truncated and damaged modules and invisible drivers refused"
