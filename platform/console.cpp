@@ -1,4 +1,5 @@
 // The console service: key queue, clock, delays, sound, random numbers, the trace, the run's end.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,7 @@ std::deque<QueuedShot> gShots;      // screenshots still to take, by position
 FILE* gTrace = nullptr;             // the trace file, when tracing
 int gTraceError = 0;                // the first error number of a trace write, 0 while all is well
 bool gOutputFailed = false;         // a screenshot or the trace was not written: the run ends with 1
+bool gDataOnStandardOutput = false; // a screenshot or the trace goes to standard output
 int64_t gVirtualClock = 0;          // headless clock in ms
 std::chrono::steady_clock::time_point gStartTime;  // window mode: when the run began
 std::chrono::steady_clock::time_point gDelayTarget;  // window mode: where the running Delays should end
@@ -183,6 +185,7 @@ bool LoadKeyScript(std::string_view script, std::string& error) {
     case KeyScriptSound: break;
   }
   gKeyCodes.insert(gKeyCodes.end(), parsed.begin(), parsed.end());
+  for (const QueuedShot& shot : shots) gDataOnStandardOutput = gDataOnStandardOutput || WritesToStandardOutput(shot.path);
   gShots.insert(gShots.end(), shots.begin(), shots.end());
   return true;
 }
@@ -204,8 +207,15 @@ void StartSession(const SessionOptions& options) {
     gTrace = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (gTrace == nullptr && fd >= 0) close(fd);
     if (gTrace == nullptr) ReportOutputFailure("cannot write trace " + options.tracePath + ": " + std::strerror(errno));
+    struct stat trace, out;
+    if (gTrace != nullptr && fstat(fd, &trace) == 0 && fstat(STDOUT_FILENO, &out) == 0 && trace.st_dev == out.st_dev &&
+        trace.st_ino == out.st_ino)
+      gDataOnStandardOutput = true;
   }
+  if (WritesToStandardOutput(options.screenshotPath)) gDataOnStandardOutput = true;
 }
+
+std::FILE* NoticeStream() { return gDataOnStandardOutput ? stderr : stdout; }
 
 bool IsHeadless() { return gOptions.headless; }
 

@@ -321,6 +321,16 @@ bool IsWriteProtected(const std::string& path) {
   return ResolveTarget(path, target, kind, info) == 0 && kind == TargetKind::Regular && NoWriteBit(info);
 }
 
+bool WritesToStandardOutput(const std::string& path) {
+  if (path == "-") return true;
+  std::string target;
+  TargetKind kind;
+  struct stat info, out;
+  return !path.empty() && ResolveTarget(path, target, kind, info) == 0 &&
+         (kind == TargetKind::Stream || kind == TargetKind::Descriptor) && fstat(STDOUT_FILENO, &out) == 0 &&
+         out.st_dev == info.st_dev && out.st_ino == info.st_ino;
+}
+
 int OpenSafeFile(const std::string& path, SafeFile& file) {
   bool durable = file.durable;  // the one field the caller sets beforehand
   file = SafeFile{};

@@ -47,6 +47,9 @@ int CloseSafeFileUnderFreeName(SafeFile& file, std::string (*nameOf)(int number)
 // The three steps for bytes that are all at hand.
 int WriteWholeFile(const std::string& path, const void* data, size_t size);
 
+// Whether writing path with OpenSafeFile would put the bytes into standard output: "-", or a
+// pipe, terminal, device or descriptor that is the file standard output writes to.
+bool WritesToStandardOutput(const std::string& path);
 // Whether path (its links followed) is a plain file with no write bit for anyone, which the
 // writers here refuse to replace even where they could.
 bool IsWriteProtected(const std::string& path);

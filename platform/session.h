@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,11 @@ bool IsHeadless();
 // Ends the run: the screenshot and the trace's exit line are written, then the process exits.
 // An exit code 0 becomes 1 when a screenshot or the trace could not be written.
 [[noreturn]] void EndRun(int code);
+
+// Where the run's lines for the terminal go (a graphics init error, the closing notice):
+// standard output, unless the run writes a screenshot or its trace there, whose bytes a line
+// of text would corrupt; then standard error.
+std::FILE* NoticeStream();
 
 // Appends one line to the trace when tracing is on.
 void TraceEvent(std::string_view line);

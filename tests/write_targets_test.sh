@@ -71,6 +71,24 @@ for name in /dev/stdout /dev/fd/1 /proc/self/fd/1; do
   done
 done
 is_png dash.png || fail "--screenshot -: no PNG on standard output"
+# A run that quits while its screenshot or trace goes to standard output says its closing
+# notice on standard error: standard output holds the PNG or the trace alone.
+quit=$' X\nQ\nY'
+for how in "--screenshot -" "--screenshot /dev/stdout" "{SHOT=-}" "--trace /dev/fd/1"; do
+  keys=$quit
+  [[ "$how" != "{"* ]] || keys=" X$how"$'\nQ\nY'
+  # shellcheck disable=SC2086  # the words of a case are split on purpose
+  "$bin" NOTITLE --headless --keys "$keys" ${how%%\{*} >quit.out 2>quit.err || fail "$how, Q Y: exit code $?"
+  grep -q '^Thank you for using VEXAPLOT' quit.err || fail "$how, Q Y: no closing notice on standard error"
+  ! grep -aq 'Thank you' quit.out || fail "$how, Q Y: the closing notice went into standard output"
+  case $how in
+    --trace*) [ "$(tail -n 1 quit.out)" = "exit 0" ] || fail "$how, Q Y: no trace on standard output" ;;
+    *) { is_png quit.out && [ "$(tail -c 8 quit.out | head -c 4)" = IEND ]; } || fail "$how, Q Y: no whole PNG" ;;
+  esac
+done
+"$bin" NOTITLE --headless --keys "$quit" --screenshot quit.png >quit.out 2>quit.err || fail "Q Y: exit code $?"
+{ grep -q '^Thank you for using VEXAPLOT' quit.out && [ ! -s quit.err ]; } ||
+  fail "Q Y with a screenshot file: the closing notice is not on standard output"
 mkfifo pipe
 cat pipe >piped.png &
 reader=$!
