@@ -24,7 +24,6 @@
 namespace {
 
 inline constexpr const char* CanvasTarget = "#screen";  // the page's canvas
-inline constexpr int InputBatch = 64;      // input items taken from the page at a time
 
 // What the page's input list holds, three numbers an item: the kind, then the codes.
 enum InputKind : int { InputKey = 0, InputPasted = 1 };
@@ -240,9 +239,10 @@ EM_JS(int, WebWritePng, (const void* pixels, int width, int height, const char* 
 });
 
 // The program waits for a key: the page may end a link's replay, dump the screen for a test and
-// save changed storage.
-EM_JS(void, WebWaitingForKey, (), {
-  if (Module.vxWaiting) Module.vxWaiting();
+// save changed storage. Gives 0 when keys typed ahead are still to be taken, so that the wait is
+// no pause (the page's idle work waits for one), else 1.
+EM_JS(int, WebWaitingForKey, (), {
+  return !Module.vxWaiting || Module.vxWaiting() ? 1 : 0;
 });
 
 // A key reached the queue: the page is busy until the next key wait.
@@ -380,8 +380,12 @@ std::string DomKeyTable() {
   return table;
 }
 
-// Gives the queue what the page gathered; false when it held no key (a paste of nothing typeable).
-// A part of a link's key script comes first and alone: what was typed meanwhile follows it.
+// Gives the queue the next key the page gathered; false when it held none (a paste of nothing
+// typeable). One key at a time, so that a key is handed over only when the program reads it:
+// a link puts a key in the part of the session in which the program acted on it, and an upload
+// or another tab's save that comes during a Delay (a beep) begins a new part before the keys
+// typed ahead of it. A part of a link's key script comes first and alone: what was typed
+// meanwhile follows it.
 bool TakeInput() {
   if (int bytes = WebScriptBytes(); bytes >= 0) {
     std::string script(static_cast<size_t>(bytes) + 1, '\0');
@@ -390,18 +394,15 @@ bool TakeInput() {
     std::string error;
     if (gHost->loadKeyScript(script, error)) return true;  // the page checked it before the run
   }
-  bool any = false;
-  int items[InputBatch * 3];
-  for (int count; (count = WebTakeInput(items, InputBatch)) > 0;) {
-    for (int i = 0; i < count; ++i) {
-      int kind = items[3 * i], first = items[3 * i + 1], second = items[3 * i + 2];
-      // What no key types is skipped, as in the window; the field beeps at the refused rest.
-      if (kind == InputPasted && (first > 255 || !IsPastedCharacter(static_cast<unsigned char>(first)))) continue;
-      PushTyped(first, second);
-      any = true;
-    }
+  int item[3];
+  while (WebTakeInput(item, 1) > 0) {
+    int kind = item[0], first = item[1], second = item[2];
+    // What no key types is skipped, as in the window; the field beeps at the refused rest.
+    if (kind == InputPasted && (first > 255 || !IsPastedCharacter(static_cast<unsigned char>(first)))) continue;
+    PushTyped(first, second);
+    return true;
   }
-  return any;
+  return false;
 }
 
 // Shows the readout for the pointer's pixel, when it changed.
@@ -485,11 +486,16 @@ void Present() {
 void Pump(int timeoutMs) {
   if (timeoutMs < 0) {
     ShowYieldState(true);
-    WebWaitingForKey();
+    bool paused = WebWaitingForKey() != 0;
     while (!TakeInput()) {
+      if (!paused) {  // what waited typed nothing (a paste of other text): now it is a pause
+        WebWaitingForKey();
+        paused = true;
+        continue;
+      }
       WebSleepUntilInput();
       if (TakeInput()) break;
-      WebWaitingForKey();  // nothing that types came (a paste of other text): waiting again
+      paused = WebWaitingForKey() != 0;  // nothing that types came: waiting again
     }
     // A key wait is a long pause: the next Delays run from now.
     gDelayTarget = emscripten_get_now();

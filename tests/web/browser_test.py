@@ -584,6 +584,52 @@ class Link(unittest.TestCase):
                 finally:
                     receiver.close()
 
+    def test_keys_typed_ahead_of_an_upload_go_with_the_part_that_ran_them(self):
+        # Refused keys beep for 200 ms each; the upload lands during those beeps, so the L typed
+        # ahead of it runs after it and finds the uploaded file. Its link must show that too.
+        directory = tempfile.mkdtemp(prefix="vexaplot-web-")
+        run_desktop(keys=" SIN(X)*4\nI\n1X/2\nG\nUP\n", directory=directory)
+        sender = cdp.Browser()
+        try:
+            sender.open(page_url(dump=False))  # with dump=1 the beeps take no time
+            send(sender, [("text", " X^2\n")])
+            sender.type_text("!")
+            sender.type_text("!!!!!!! L\nUP\n")
+            time.sleep(0.5)
+            upload(sender, os.path.join(directory, "UP.VXP"))
+            sender.wait_for("document.getElementById('status').textContent.includes('Stored UP.VXP')")
+            sender.wait_for("document.getElementById('spoken').textContent.includes('File successfully loaded')", 10)
+            sender.wait_idle()
+            link = copy_link(sender)
+            screen = sender.canvas_png()
+        finally:
+            sender.close()
+        receiver = cdp.Browser()
+        try:
+            receiver.open(link + "&dump=1")
+            self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link_parameters(link))
+        finally:
+            receiver.close()
+
+    def test_a_file_whose_name_holds_a_colon_is_carried(self):
+        sender = cdp.Browser()
+        try:
+            save_with_keys(sender, " ABS(X)-2\nG\nA:B\n")
+            sender.open(page_url())
+            send(sender, [("text", " L\nA:B\n")])
+            link = copy_link(sender)
+            screen = sender.canvas_png()
+        finally:
+            sender.close()
+        self.assertEqual([f.rsplit(":", 1)[0] for f in link_parameters(link)["file"]], ["A:B.VXP"])
+        receiver = cdp.Browser()
+        try:
+            receiver.open(link + "&dump=1")
+            self.assertEqual(receiver.evaluate("document.getElementById('problems').children.length"), 0)
+            self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link)
+        finally:
+            receiver.close()
+
     def test_seven_equation_link_is_short(self):
         browser = cdp.Browser()
         try:
@@ -622,6 +668,31 @@ class SafeLinks(BrowserCase):
         self.browser.open(page_url(keys=" L\nMINE\n"))
         self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=" L\nMINE\n")[0])
 
+    def test_a_refused_part_of_a_link_leaves_the_rest_in_the_scratch_storage(self):
+        # The first part's keys run even when a later part is refused; a LOAD: word of a link
+        # whose keys are refused reads the link's files, not the visitor's.
+        save_with_keys(self.browser, " X^2-4\nG\nMINE\n")
+        before = stored_bytes(self.browser, "MINE.VXP")
+
+        def packed(query):
+            return "z=" + base64.urlsafe_b64encode(zlib.compress(query.encode())).decode().rstrip("=")
+        cases = [
+            ("G in the part before a refused one", packed("words=NOTITLE&seed=0&keys=%20G%0AMINE%0AY%20&then=&keys=%7B"),
+             'keys: "{" at character 1 is not closed (in part 2 of the link)'),
+            ("a screenshot in the part before a refused one", packed("words=NOTITLE&keys=%7BSHOT%3DMINE.VXP%7D&then=&keys=%7BNOPE%7D"),
+             "keys: unknown key name {NOPE} at character 1 (in part 2 of the link)"),
+            ("a LOAD: word with refused keys", "words=NOTITLE,LOAD:MINE&seed=0&keys=%7B", 'keys: "{" at character 1 is not closed'),
+        ]
+        for name, fragment, line in cases:
+            with self.subTest(name):
+                self.browser.open(URL + "#" + fragment + "&dump=1")
+                self.assertEqual(self.browser.evaluate("document.getElementById('problems').textContent"), line)
+                self.assertEqual(self.browser.evaluate("document.body.dataset.replay"), "done")
+                if "LOAD:" in name:
+                    self.assertSameScreen(self.browser.dump_png(), run_desktop(("NOTITLE", "LOAD:MINE"))[0])
+                self.browser.open(page_url())
+                self.assertEqual(stored_bytes(self.browser, "MINE.VXP"), before)
+
     def test_a_link_followed_in_the_open_page_starts_it_again(self):
         self.browser.open(page_url())
         self.browser.evaluate("location.hash = '#' + new URLSearchParams({words: 'NOTITLE', keys: ' X^2\\n'})")
@@ -654,6 +725,7 @@ class BadParameters(BrowserCase):
             ({"z": base64.urlsafe_b64encode(zlib.compress(b"keys=%20X\xff")).decode().rstrip("=")},
              "link data: it unpacks to what is not UTF-8 text"),
             ({"file": "MINE.VXP"}, 'file: "MINE.VXP" is not a file name'),
+            ({"keys": " X\x00\n"}, "keys: NUL at character 3 is not a key a link can type"),
         ]
         for where in ("?", "#"):
             for values, line in cases:
@@ -674,8 +746,13 @@ class BadParameters(BrowserCase):
                     self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=" X^2\n", seed=seed)[0], line)
 
     def test_good_values_get_no_line(self):
-        self.browser.open(page_url(keys=" X^2\n", seed=str(1 << 50)))
-        self.assertEqual(self.browser.evaluate("document.getElementById('problems').children.length"), 0)
+        # Seeds are read as --seed reads them.
+        for seed, taken in ((str(1 << 50), str(1 << 50)), ("00000000000000001", "1"), ("+5", "5"), ("%205", "5"),
+                            ("-0", "0")):
+            with self.subTest(seed=seed):
+                self.browser.open(page_url(keys=" X^2\n", seed=seed))
+                self.assertEqual(self.browser.evaluate("document.getElementById('problems').children.length"), 0)
+                self.assertEqual(self.browser.evaluate("document.body.dataset.seed"), taken)
 
 
 class NeverCalledWhileSuspended(BrowserCase):
