@@ -49,6 +49,7 @@ FILE* gTrace = nullptr;             // the trace file, when tracing
 int gTraceError = 0;                // the first error number of a trace write, 0 while all is well
 bool gOutputFailed = false;         // a screenshot or the trace was not written: the run ends with 1
 bool gDataOnStandardOutput = false; // a screenshot or the trace goes to standard output
+bool gScreenUp = false;             // graphics came up: there is a screen to write at the end
 int64_t gVirtualClock = 0;          // headless clock in ms
 std::chrono::steady_clock::time_point gStartTime;  // window mode: when the run began
 std::chrono::steady_clock::time_point gDelayTarget;  // window mode: where the running Delays should end
@@ -215,7 +216,7 @@ void StartSession(const SessionOptions& options) {
   if (WritesToStandardOutput(options.screenshotPath)) gDataOnStandardOutput = true;
 }
 
-std::FILE* NoticeStream() { return gDataOnStandardOutput ? stderr : stdout; }
+std::FILE* NoticeStream() { return gDataOnStandardOutput || WroteToStandardOutput() ? stderr : stdout; }
 
 bool IsHeadless() { return gOptions.headless; }
 
@@ -244,7 +245,8 @@ std::string ScreenSummaryText() { return gScreenSummary != nullptr ? Cp437ToUtf8
 }
 
 void EndRun(int code) {
-  if (!gOptions.screenshotPath.empty()) TakeScreenshot(gOptions.screenshotPath);
+  // A run whose graphics never came up has no screen: the file named keeps what it held.
+  if (!gOptions.screenshotPath.empty() && gScreenUp) TakeScreenshot(gOptions.screenshotPath);
   if (code == 0 && gOutputFailed) code = 1;
   TraceEvent("exit " + std::to_string(code));
   CloseTrace();
@@ -269,6 +271,7 @@ void InitGraph(int& driver, int& mode, std::string_view) {
     gWindowOpen = true;
   }
   gGraphics = GraphicsState{};
+  gScreenUp = true;
   ClearDevice();
 }
 

@@ -34,5 +34,6 @@ void PrepareProcess() {
       close(opened);
     }
   }
+  NoteGivenDescriptors();
   std::set_new_handler(OutOfMemory);
 }

@@ -10,11 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,14 @@ void FlushDirectory(const std::string& path) {
 }
 
 // What a written path leads to.
+bool gWroteStandardOutput = false;  // a file was written into standard output
+
+// Whether info describes the file standard output writes to.
+bool IsStandardOutput(const struct stat& info) {
+  struct stat out;
+  return fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == info.st_dev && out.st_ino == info.st_ino;
+}
+
 enum class TargetKind : uint8_t {
   Absent,   // nothing yet: target is where the new file goes
   Regular,  // a plain file at target, replaced
@@ -100,9 +110,18 @@ int NextHop(std::string& hop) {
   return 0;
 }
 
+// The descriptors open when the run began (the caller's: standard output, a 3>file), in order;
+// the program's own later ones (its trace, its window's connection) are no one else's target.
+std::vector<int> gGivenDescriptors;
+
+bool GivenDescriptor(int fd) {
+  return std::binary_search(gGivenDescriptors.begin(), gGivenDescriptors.end(), fd) && fcntl(fd, F_GETFD) >= 0;
+}
+
 // The program's own descriptor that path names through /dev/stdout, /dev/fd or /proc/self/fd (its
-// links followed), or -1. Opened again by that name, the file behind it would start at byte 0,
-// truncated, or be replaced: a regular file the shell opened for appending lost what it held.
+// links followed), -2 when it names one the caller did not give (or a closed one), or -1 when it
+// names none. Opened again by that name, the file behind it would start at byte 0, truncated,
+// or be replaced: a regular file the shell opened for appending lost what it held.
 int OwnDescriptorNamed(const std::string& path) {
   std::string own = "/proc/" + std::to_string(getpid());
   std::string hop = path;
@@ -114,7 +133,7 @@ int OwnDescriptorNamed(const std::string& path) {
     std::string name = hop.substr(DirectoryOf(hop).size());
     if (ownFolder && !name.empty() && name.size() < 10 && name.find_first_not_of("0123456789") == std::string::npos) {
       int fd = std::atoi(name.c_str());
-      return fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+      return GivenDescriptor(fd) ? fd : -2;
     }
     if (NextHop(hop) != 0) return -1;
   }
@@ -127,7 +146,9 @@ int OwnDescriptorNamed(const std::string& path) {
 // an existing target. Gives 0 or the error number (EISDIR for a folder, ELOOP for a loop).
 int ResolveTarget(const std::string& path, std::string& target, TargetKind& kind, struct stat& info) {
   target = path;
-  if (int fd = OwnDescriptorNamed(path); fd >= 0) {
+  int fd = OwnDescriptorNamed(path);
+  if (fd == -2) return EBADF;
+  if (fd >= 0) {
     target = std::to_string(fd);
     kind = TargetKind::Descriptor;
     return fstat(fd, &info) == 0 ? 0 : errno;
@@ -309,6 +330,21 @@ void EndTemporary(SafeFile& file, Settle settle) {
 
 void UseUnnamedTemporaries(bool allowed) { gUnnamedAllowed = allowed; }
 
+void NoteGivenDescriptors() {
+  gGivenDescriptors.clear();
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return;
+  int own = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    char* end = nullptr;
+    long fd = std::strtol(entry->d_name, &end, 10);
+    if (end != entry->d_name && *end == '\0' && fd != own && fd >= 0 && fd <= INT_MAX)
+      gGivenDescriptors.push_back(static_cast<int>(fd));
+  }
+  closedir(folder);
+  std::sort(gGivenDescriptors.begin(), gGivenDescriptors.end());
+}
+
 void RemovePendingTemporary() {
   if (gPending != 0) unlink(gPendingPath);
   gPending = 0;
@@ -325,11 +361,12 @@ bool WritesToStandardOutput(const std::string& path) {
   if (path == "-") return true;
   std::string target;
   TargetKind kind;
-  struct stat info, out;
+  struct stat info;
   return !path.empty() && ResolveTarget(path, target, kind, info) == 0 &&
-         (kind == TargetKind::Stream || kind == TargetKind::Descriptor) && fstat(STDOUT_FILENO, &out) == 0 &&
-         out.st_dev == info.st_dev && out.st_ino == info.st_ino;
+         (kind == TargetKind::Stream || kind == TargetKind::Descriptor) && IsStandardOutput(info);
 }
+
+bool WroteToStandardOutput() { return gWroteStandardOutput; }
 
 int OpenSafeFile(const std::string& path, SafeFile& file) {
   bool durable = file.durable;  // the one field the caller sets beforehand
@@ -339,6 +376,7 @@ int OpenSafeFile(const std::string& path, SafeFile& file) {
   if (path.empty()) return file.error = ENOENT;
   if (path == "-") {
     file.fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    gWroteStandardOutput = gWroteStandardOutput || file.fd >= 0;
     return file.error = file.fd >= 0 ? 0 : errno;
   }
   TargetKind kind;
@@ -348,6 +386,7 @@ int OpenSafeFile(const std::string& path, SafeFile& file) {
   if (kind == TargetKind::Stream || kind == TargetKind::Descriptor) {
     file.error = OpenInPlace(kind, file.target, file.fd);
     file.target.clear();
+    gWroteStandardOutput = gWroteStandardOutput || (file.error == 0 && IsStandardOutput(info));
     return file.error;
   }
   if (kind == TargetKind::Regular && NoWriteBit(info)) return file.error = EACCES;

@@ -50,6 +50,8 @@ int WriteWholeFile(const std::string& path, const void* data, size_t size);
 // Whether writing path with OpenSafeFile would put the bytes into standard output: "-", or a
 // pipe, terminal, device or descriptor that is the file standard output writes to.
 bool WritesToStandardOutput(const std::string& path);
+// Whether OpenSafeFile has opened standard output (or the file it writes to) during the run.
+bool WroteToStandardOutput();
 // Whether path (its links followed) is a plain file with no write bit for anyone, which the
 // writers here refuse to replace even where they could.
 bool IsWriteProtected(const std::string& path);
@@ -58,6 +60,9 @@ bool IsWriteProtected(const std::string& path);
 // refused) but written in place; a file it truncates loses its setuid, setgid and sticky bits.
 // Gives the descriptor, or -1 with errno set.
 int OpenGrowingFile(const std::string& path);
+// Notes the descriptors open at this moment as the caller's: only those are written through
+// for /dev/fd/N and the like; a name of any other is refused (EBADF). First thing in main.
+void NoteGivenDescriptors();
 // Whether unnamed temporary files are used where the file system has them (the default); the
 // tests turn them off to try the named ones that other file systems get.
 void UseUnnamedTemporaries(bool allowed);

@@ -44,9 +44,8 @@ bool IsHeadless();
 // An exit code 0 becomes 1 when a screenshot or the trace could not be written.
 [[noreturn]] void EndRun(int code);
 
-// Where the run's lines for the terminal go (a graphics init error, the closing notice):
-// standard output, unless the run writes a screenshot or its trace there, whose bytes a line
-// of text would corrupt; then standard error.
+// Where the closing notice goes: standard output, unless the run writes a screenshot, its
+// trace or a file there, whose bytes a line of text would corrupt; then standard error.
 std::FILE* NoticeStream();
 
 // Appends one line to the trace when tracing is on.

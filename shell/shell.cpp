@@ -52,21 +52,21 @@ std::string CoordinateReadout(int x, int y) {
 
 void StartGraphics() {
   if (RegisterBGIdriver() < 0) {
-    std::fprintf(NoticeStream(), "EGA/VGA: %s\n", GraphErrorMsg(GraphResult()).c_str());
+    std::printf("EGA/VGA: %s\n", GraphErrorMsg(GraphResult()).c_str());
     EndRun(1);
   }
   if (RegisterBGIfont(SansSerifFont) < 0) {
-    std::fprintf(NoticeStream(), "SansSerif: %s\n", GraphErrorMsg(GraphResult()).c_str());
+    std::printf("SansSerif: %s\n", GraphErrorMsg(GraphResult()).c_str());
     EndRun(1);
   }
   if (RegisterBGIfont(TriplexFont) < 0) {
-    std::fprintf(NoticeStream(), "Triplex: %s\n", GraphErrorMsg(GraphResult()).c_str());
+    std::printf("Triplex: %s\n", GraphErrorMsg(GraphResult()).c_str());
     EndRun(1);
   }
   int driver = 0, mode = 0;
   InitGraph(driver, mode, "");
   if (GraphResult() != 0) {
-    std::fprintf(NoticeStream(), "Graphics init error: %s\n", GraphErrorMsg(driver).c_str());
+    std::printf("Graphics init error: %s\n", GraphErrorMsg(driver).c_str());
     EndRun(1);
   }
   SetGraphMode(2);

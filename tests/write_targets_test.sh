@@ -89,6 +89,26 @@ done
 "$bin" NOTITLE --headless --keys "$quit" --screenshot quit.png >quit.out 2>quit.err || fail "Q Y: exit code $?"
 { grep -q '^Thank you for using VEXAPLOT' quit.out && [ ! -s quit.err ]; } ||
   fail "Q Y with a screenshot file: the closing notice is not on standard output"
+# A configuration saved through a link to standard output sends the notice there too.
+ln -s /dev/stdout OUT.VXP
+"$bin" NOTITLE --headless --keys $' X\nG\nOUT\nY Q\nY' >quit.out 2>quit.err || fail "G to standard output: exit code $?"
+{ [ "$(stat -c %s quit.out)" = 4966 ] && grep -q '^Thank you for using VEXAPLOT' quit.err; } ||
+  fail "G to standard output: $(stat -c %s quit.out) bytes on standard output"
+rm OUT.VXP
+# Only the descriptors the caller gave are written through: a name of one the program opened
+# itself (here the trace's) is refused, and the trace stays whole.
+rc=0
+"$bin" NOTITLE --headless --keys ' X{SHOT=/dev/fd/3}' --trace own.txt 2>err.txt 3>&- || rc=$?
+{ [ "$rc" -eq 1 ] && [ "$(cat err.txt)" = "vexaplot: cannot write screenshot /dev/fd/3: Bad file descriptor" ] &&
+  [ "$(tail -n 1 own.txt)" = "exit 1" ] && ! grep -aq PNG own.txt; } ||
+  fail "{SHOT=} of the trace's own descriptor: exit code $rc, $(cat err.txt)"
+"$bin" NOTITLE --headless --keys ' X{SHOT=/dev/fd/3}' 3>given.png || fail "a given descriptor 3: exit code $?"
+is_png given.png || fail "a given descriptor 3: no PNG written through it"
+# A run whose graphics never came up writes no screenshot: the file keeps what it held.
+echo precious >keep.png
+rc=0
+(unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; "$bin" NOTITLE --screenshot keep.png >/dev/null 2>&1) || rc=$?
+{ [ "$rc" -eq 1 ] && [ "$(cat keep.png)" = precious ]; } || fail "no graphics: exit code $rc, the screenshot was written"
 mkfifo pipe
 cat pipe >piped.png &
 reader=$!
