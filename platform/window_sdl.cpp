@@ -490,10 +490,15 @@ void CopyEquation() {
 }
 
 // Ctrl with a letter: Ctrl+C copies, Ctrl+V pastes, the others give the codes 1 to 26 of the
-// PC keyboard. False for any other key.
+// PC keyboard. False for any other key. A layout whose letters are not Latin (Cyrillic, Greek)
+// gives the key's place instead, as Ctrl shortcuts go everywhere: its letter keys would
+// otherwise have no Ctrl at all.
 bool HandleControlKey(const SDL_KeyboardEvent& event) {
   SDL_Keycode key = event.keysym.sym;
   if ((event.keysym.mod & KMOD_CTRL) == 0 || (event.keysym.mod & KMOD_ALT) != 0) return false;
+  SDL_Scancode place = event.keysym.scancode;
+  bool unlatin = key >= 128 && (key & SDLK_SCANCODE_MASK) == 0;
+  if (unlatin && place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) key = SDLK_a + (place - SDL_SCANCODE_A);
   if (key < SDLK_a || key > SDLK_z) return false;
   if (key == SDLK_c) {
     CopyEquation();

@@ -148,4 +148,21 @@ wait_vexaplot
 [ "$(trace_keys "$work/own-trace.txt")" = "97 35 8 113 13 121" ] ||
   fail "with the user's Compose table: keys '$(trace_keys "$work/own-trace.txt")', expected '97 35 8 113 13 121'"
 
+# ---- Under a layout without Latin letters Ctrl goes by the key's place: the keys of V, A, H
+# and C give Ctrl+V, Ctrl+A, Ctrl+H and Ctrl+C.
+setxkbmap -layout ru || fail "cannot load the ru key map"
+mkdir "$work/ru"
+printf '7' >"$work/seven"
+set_clipboard "$work/seven"
+start_vexaplot ru NOTITLE --trace "$work/ru-trace.txt"
+xdotool key --delay 60 1 1 ctrl+Cyrillic_em ctrl+Cyrillic_ef ctrl+Cyrillic_er
+expect_keys "$work/ru-trace.txt" 5
+xdotool key ctrl+Cyrillic_es
+expect_clipboard "1" "Ctrl+C under the ru layout"
+setxkbmap -layout us
+xdotool key BackSpace q Return y
+wait_vexaplot
+[ "$(trace_keys "$work/ru-trace.txt")" = "49 49 55 1 8 8 113 13 121" ] ||
+  fail "under the ru layout: keys '$(trace_keys "$work/ru-trace.txt")', expected '49 49 55 1 8 8 113 13 121'"
+
 echo "window conveniences test passed"
