@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -53,7 +54,11 @@ bool gScreenUp = false;             // graphics came up: there is a screen to wr
 int64_t gVirtualClock = 0;          // headless clock in ms
 std::chrono::steady_clock::time_point gStartTime;  // window mode: when the run began
 std::chrono::steady_clock::time_point gDelayTarget;  // window mode: where the running Delays should end
-std::chrono::steady_clock::time_point gLastPresent;  // window mode: when a Delay last presented
+std::chrono::steady_clock::time_point gLastPresent;  // window mode: when a Delay's present last ended
+// What a present has lately cost: a large window at a large zoom is millions of pixels to scale
+// and copy, tens of milliseconds where a small one takes one. Decays slowly, as presents of an
+// unchanged frame cost nothing.
+std::chrono::steady_clock::duration gPresentCost{};
 inline constexpr int PresentIntervalMs = 8;          // least time between presents inside Delays
 uint32_t gRandSeed = 0;             // state of the random generator
 void (*gCloseHandler)() = nullptr;  // what closing the window does
@@ -119,10 +124,26 @@ int PopKey() {
   return code;
 }
 
+// Presents the screen if forced or due. A display refreshes about every 16 ms, so presenting
+// more often than every PresentIntervalMs would only cost time, never show more; and at least
+// twice a present's cost must have gone by since the last, so that presents take at most a
+// third of the time, which the Delays after one that ran late make up. What is not presented
+// now is by the next Delay that presents or the next key wait.
+void PresentWhenDue(std::chrono::steady_clock::time_point now, bool forced) {
+  auto interval = std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(PresentIntervalMs),
+                                                                2 * gPresentCost);
+  if (!forced && now - gLastPresent < interval) return;
+  WindowPresent();
+  gLastPresent = std::chrono::steady_clock::now();
+  gPresentCost = std::max(gLastPresent - now, gPresentCost * 7 / 8);
+}
+
 }  // namespace
 
+// Each background change is shown (the title's fan flashes through its colours), as often as
+// presents are due: at a large zoom a present of the whole changed screen is many milliseconds.
 void ShowBkColorChange() {
-  if (gWindowOpen) WindowPresent();
+  if (gWindowOpen) PresentWhenDue(std::chrono::steady_clock::now(), false);
 }
 
 void PushKey(int code) { gKeyCodes.push_back(static_cast<uint8_t>(code)); }
@@ -310,12 +331,10 @@ void Delay(int ms) {
   auto now = std::chrono::steady_clock::now();
   if (gDelayTarget < now - std::chrono::milliseconds(DelayCatchUpMs)) gDelayTarget = now;
   gDelayTarget += std::chrono::milliseconds(ms);
-  // Short Delays come in runs (the title's sweeps); a display refreshes about every 16 ms, so
-  // presenting more often than every PresentIntervalMs would only cost time, never show more.
-  if (ms >= PresentIntervalMs || now - gLastPresent >= std::chrono::milliseconds(PresentIntervalMs)) {
-    WindowPresent();
-    gLastPresent = now;
-  }
+  // A Delay long enough to hold the present always presents; short ones come in runs (the
+  // title's sweeps) and present when one is due.
+  bool roomy = ms >= PresentIntervalMs && std::chrono::milliseconds(ms) >= 2 * gPresentCost;
+  PresentWhenDue(now, roomy);
   if (kBrowser) {
     WindowPump(ms);
     return;

@@ -2,6 +2,11 @@
 # Measures how long the title sequence takes in window mode, against the sum of its delays.
 #
 #   tools/title_timing.sh [path/to/vexaplot] [runs]
+#   TITLE_TIMING_SCREEN=3840x2160x24 TITLE_TIMING_ARGS=--fullscreen tools/title_timing.sh ...
+#
+# The window is shown at --scale 1 under a 1280x1024 Xvfb unless TITLE_TIMING_ARGS (the window
+# options, empty for the default zoom) and TITLE_TIMING_SCREEN (Xvfb's screen) say otherwise:
+# a large display at a large zoom makes every present millions of pixels.
 #
 # Runs the program in a window (under Xvfb when there is no display) twice per round: once
 # with the title, once with NOTITLE, both with a key script that ends every wait at once
@@ -25,7 +30,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${TITLE_TIMING_UNDER_XVFB:-}" ]; then
     exit 77
   fi
   export TITLE_TIMING_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$binary" "$runs"
+  exec xvfb-run -a -s "-screen 0 ${TITLE_TIMING_SCREEN:-1280x1024x24}" bash "$0" "$binary" "$runs"
 fi
 
 # Wall time in ms of one run of the program with the given arguments.
@@ -50,9 +55,10 @@ cd "$work"
 # Without it, the same minus the x.
 : >"$work/with"
 : >"$work/without"
+read -r -a window <<<"${TITLE_TIMING_ARGS---scale 1}"
 for _ in $(seq "$runs"); do
-  run_ms --scale 1 --keys $'x Q\nY' >>"$work/with"
-  run_ms NOTITLE --scale 1 --keys $' Q\nY' >>"$work/without"
+  run_ms "${window[@]}" --keys $'x Q\nY' >>"$work/with"
+  run_ms NOTITLE "${window[@]}" --keys $' Q\nY' >>"$work/without"
 done
 with_ms=$(median <"$work/with")
 without_ms=$(median <"$work/without")
