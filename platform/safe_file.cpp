@@ -181,12 +181,20 @@ int ResolveTarget(const std::string& path, std::string& target, TargetKind& kind
 
 bool NoWriteBit(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
+// The bytes of a target's name kept in its temporary files' names, so that ".NAME.PID.N" stays
+// within a folder entry's 255 bytes for any name that fits one.
+inline constexpr size_t TemporaryNameKept = 200;
+
+// ".NAME." of the temporary files of target, NAME cut to TemporaryNameKept bytes.
+std::string TemporaryStem(const std::string& target) {
+  std::string stem(1, '.');
+  stem.append(target, DirectoryOf(target).size(), TemporaryNameKept).append(1, '.');
+  return stem;
+}
+
 // The names of the temporary files of target start with this: ".NAME.PID." and a number.
 std::string TemporaryBase(const std::string& target) {
-  std::string directory = DirectoryOf(target);
-  std::string base = directory;
-  base.append(1, '.').append(target, directory.size()).append(1, '.').append(std::to_string(getpid())).append(1, '.');
-  return base;
+  return DirectoryOf(target) + TemporaryStem(target) + std::to_string(getpid()) + ".";
 }
 
 // Removes the temporary files of target left by runs that were killed (SIGKILL can strike in the
@@ -194,8 +202,7 @@ std::string TemporaryBase(const std::string& target) {
 // whose process is gone, of plain files owned by the running user.
 void RemoveStaleTemporaries(const std::string& target) {
   std::string directory = DirectoryOf(target);
-  std::string prefix(1, '.');
-  prefix.append(target, directory.size()).append(1, '.');
+  std::string prefix = TemporaryStem(target);
   DIR* folder = opendir(FolderName(directory));
   if (folder == nullptr) return;
   while (struct dirent* entry = readdir(folder)) {
@@ -368,6 +375,20 @@ bool WritesToStandardOutput(const std::string& path) {
 
 bool WroteToStandardOutput() { return gWroteStandardOutput; }
 
+namespace {
+
+// Gives the new file fd the owner and group of the file it replaces, where the program may: root
+// saving a user's file would otherwise take it from them. Anyone else's save makes the file
+// theirs, as a new file is, keeping its group where they belong to it.
+void KeepOwner(int fd, const struct stat& old) {
+  if (old.st_uid == geteuid() && old.st_gid == getegid()) return;
+  if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  (void)ignored;
+}
+
+}  // namespace
+
 int OpenSafeFile(const std::string& path, SafeFile& file) {
   bool durable = file.durable;  // the one field the caller sets beforehand
   file = SafeFile{};
@@ -393,7 +414,9 @@ int OpenSafeFile(const std::string& path, SafeFile& file) {
   file.replaces = kind == TargetKind::Regular;
   RemoveStaleTemporaries(file.target);
   file.error = CreateBesideTarget(file);
-  // The old file's permission bits, but never the right to run as its owner or group.
+  // The old file's owner, then its permission bits, but never the right to run as its owner or
+  // group.
+  if (file.error == 0 && file.replaces) KeepOwner(file.fd, info);
   if (file.error == 0 && file.replaces && fchmod(file.fd, info.st_mode & PermissionBits) != 0) file.error = errno;
   return file.error;
 }

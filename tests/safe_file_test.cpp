@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,17 @@ TEST_P(SafeFileEither, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsTheProce
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << ", status " << status;
     EXPECT_EQ(ReadFileText(target), "old") << strsignal(signal);
     EXPECT_EQ(Listing(dir), "TARGET.VXP ") << strsignal(signal);
+  }
+}
+
+TEST_P(SafeFileEither, ANameAsLongAsAFolderEntryAllowsIsCreatedAndReplaced) {
+  // The temporary file's name holds the target's, cut so that it fits a folder entry too.
+  std::string dir = MakeTempDir();
+  std::string name = std::string(251, 'e') + ".png";
+  for (const char* bytes : {"first", "second"}) {
+    EXPECT_EQ(WriteWholeFile(dir + "/" + name, bytes, std::strlen(bytes)), 0) << bytes;
+    EXPECT_EQ(ReadFileText(dir + "/" + name), bytes);
+    EXPECT_EQ(Listing(dir), name + " ");
   }
 }
 

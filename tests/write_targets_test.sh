@@ -167,6 +167,13 @@ done
   "$bin" NOTITLE --headless --keys $' X\nG\nSUID\nY ' >/dev/null) || fail "G over a setuid file"
 { [ "$(stat -c %a modes/SUID.VXP)" = 755 ] && [ "$(stat -c %s modes/SUID.VXP)" = 4966 ]; } ||
   fail "G over a setuid file: mode $(stat -c %a modes/SUID.VXP)"
+# Root saving over a user's file leaves it the user's, who could not read it otherwise.
+if [ "$(id -u)" -eq 0 ]; then
+  (cd modes && echo old >THEIRS.VXP && chown 65534:65534 THEIRS.VXP && chmod 600 THEIRS.VXP &&
+    "$bin" NOTITLE --headless --keys $' X\nG\nTHEIRS\nY ' >/dev/null) || fail "G over a user's file"
+  [ "$(stat -c '%u:%g %a %s' modes/THEIRS.VXP)" = "65534:65534 600 4966" ] ||
+    fail "root's G over a user's file: $(stat -c '%u:%g %a %s' modes/THEIRS.VXP)"
+fi
 
 # 4. A file with no write bit for anyone is not replaced, even by root: the command-line outputs
 # fail with one line and exit 1; G says so and changes nothing.
