@@ -68,10 +68,13 @@ std::string (*gCopySource)() = nullptr;              // what Ctrl+C copies, if r
 bool (*gSpokenArea)(int, int) = nullptr;             // where drawn text is spoken, if registered
 std::string (*gScreenSummary)() = nullptr;           // the screen in words, if registered
 
+// The clock Randomize reads. Headless, in the browser and with --seed it is the virtual one,
+// which the Delays advance, so that the same keys and seed give the same choices (the title's
+// colours, the hatches) however fast the run went; otherwise the time of day.
+bool VirtualClock() { return gOptions.headless || kBrowser || gOptions.haveSeed; }
+
 int64_t ClockMs() {
-  if (gOptions.headless || kBrowser) return gVirtualClock;
-  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gStartTime);
-  if (gOptions.haveSeed) return gOptions.seed + elapsed.count();
+  if (VirtualClock()) return gVirtualClock;
   auto wall = std::chrono::system_clock::now().time_since_epoch();
   return std::chrono::duration_cast<std::chrono::milliseconds>(wall).count() % 86400000;
 }
@@ -324,7 +327,7 @@ int ReadKey() {
 
 void Delay(int ms) {
   if (ms <= 0) return;
-  if (gOptions.headless || kBrowser) gVirtualClock += ms;
+  if (VirtualClock()) gVirtualClock += ms;
   if (gOptions.headless) return;
   // The Delays run against a target time, so drawing and presenting between them does not
   // stretch the total; after a long pause (a key wait) the target starts again from now.

@@ -46,4 +46,19 @@ prompt=$(grep -n '^text 320 455 4 default h 1 Press any key to continue$' "$trac
 first_key=$(grep -n '^key ' "$trace" | head -n1 | cut -d: -f1)
 { [ -n "$prompt" ] && [ "$prompt" -lt "$first_key" ]; } || fail "the title's prompt is not drawn before its key"
 [ "$(sed -n "$((first_key + 1))p" "$trace")" = "cleardevice" ] || fail "the title does not clear after its key"
+# With --seed the title's random colours are those of the headless run: the clock Randomize
+# reads is advanced by the Delays, not by how fast the window went (at zoom 2 the fan's
+# background flashes take long enough to cross the clock's 55 ms ticks). The shot is taken at
+# the title's final wait.
+mkdir "$work/seeded"
+for run in 1 2; do
+  (cd "$work/seeded" && timeout 60 "$vexaplot" --seed 7 --scale 2 --keys "{SHOT=window$run.png}x Q"$'\nY' \
+    >/dev/null 2>&1) || fail "seeded window run $run failed"
+done
+(cd "$work/seeded" && "$vexaplot" --headless --seed 7 --keys "{SHOT=headless.png}x Q"$'\nY' >/dev/null) ||
+  fail "the seeded headless run failed"
+for run in 1 2; do
+  differ=$(compare -metric AE "$work/seeded/window$run.png" "$work/seeded/headless.png" null: 2>&1 || true)
+  [ "$differ" = 0 ] || fail "seeded window run $run: $differ pixels differ from the headless title"
+done
 echo "title window test passed"
