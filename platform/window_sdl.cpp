@@ -244,9 +244,9 @@ bool IsInvisibleDriver(std::string_view name) { return name == "offscreen" || na
 // Where there is no display SDL falls back to its invisible drivers (offscreen, dummy); only
 // those that show a window are tried. An empty SDL_VIDEODRIVER names none; invisible ones named
 // there are dropped, and when none is left the run is refused like one without a display.
-// Without DISPLAY the X driver cannot connect, nor Wayland without WAYLAND_DISPLAY and
-// XDG_RUNTIME_DIR (it would only print its complaint); the others (KMSDRM) stay. False, with
-// the reason, when no driver is left to try.
+// Without DISPLAY the X driver cannot connect, nor Wayland without XDG_RUNTIME_DIR or a
+// WAYLAND_DISPLAY that is a whole path (it would only print its complaint); the others (KMSDRM)
+// stay. False, with the reason, when no driver is left to try.
 bool AllowOnlyVisibleDrivers(std::string& reason) {
   if (std::getenv("SDL_VIDEODRIVER") != nullptr && !IsSet("SDL_VIDEODRIVER")) ::unsetenv("SDL_VIDEODRIVER");
   if (IsSet("SDL_VIDEODRIVER")) {
@@ -265,7 +265,10 @@ bool AllowOnlyVisibleDrivers(std::string& reason) {
     return true;
   }
   bool x11 = IsSet("DISPLAY");
-  bool wayland = IsSet("WAYLAND_DISPLAY") || IsSet("XDG_RUNTIME_DIR");
+  // libwayland finds a compositor in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a whole path;
+  // without either it prints a line of its own on standard error and fails.
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  bool wayland = IsSet("XDG_RUNTIME_DIR") || (waylandDisplay != nullptr && waylandDisplay[0] == '/');
   std::string list;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     std::string_view name = SDL_GetVideoDriver(i);

@@ -181,4 +181,12 @@ for driver in dummy offscreen evdev dummy,offscreen; do
       fail "SDL_VIDEODRIVER=$driver, DISPLAY=$display: exit code $rc, \"$out\""
   done
 done
+# A Wayland display named without XDG_RUNTIME_DIR, where libwayland cannot look for it, is not
+# tried: the refusal is still the one line.
+set +e
+out=$(cd "$work" && env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 timeout 20 "$bin" NOTITLE 2>&1)
+rc=$?
+set -e
+{ [ "$rc" -eq 1 ] && [ "$(wc -l <<<"$out")" -eq 1 ] && [[ "$out" == "Graphics init error: "*"$hint" ]]; } ||
+  fail "WAYLAND_DISPLAY without XDG_RUNTIME_DIR: exit code $rc, \"$out\""
 echo "window refusals: untrusted, planted, truncated and damaged modules and invisible drivers refused"
