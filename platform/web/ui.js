@@ -227,13 +227,21 @@
     var view = window.visualViewport;
     var width = view ? view.width * view.scale : window.innerWidth;
     var height = view ? view.height * view.scale : window.innerHeight;
-    var side = !keypad.hidden && width > height;
+    // In landscape the keypad goes beside the screen, and so do the controls alone where that
+    // gives a larger zoom (a phone on its side has little height under the screen).
+    var room = function(beside) {
+      var roomWidth = width - 2 * Padding - (beside ? SideRoom + Gap : 0);
+      var roomHeight = height - 2 * Padding - (beside ? 0 : reservedHeight(main));
+      var zoom = Math.floor(Math.min(roomWidth * ratio / ScreenWidth, roomHeight * ratio / ScreenHeight));
+      return {width: roomWidth, height: roomHeight, zoom: zoom};
+    };
+    var below = room(false), beside = room(true);
+    var side = width > height && (!keypad.hidden || beside.zoom > below.zoom);
     document.body.classList.toggle('side', side);
     // Beside the screen, the keypad scrolls within the viewport's height.
     controls.style.maxHeight = side ? height - 2 * Padding + 'px' : '';
-    var roomWidth = width - 2 * Padding - (side ? SideRoom + Gap : 0);
-    var roomHeight = height - 2 * Padding - (side ? 0 : reservedHeight(main));
-    var zoom = Math.floor(Math.min(roomWidth * ratio / ScreenWidth, roomHeight * ratio / ScreenHeight));
+    var roomWidth = side ? beside.width : below.width, roomHeight = side ? beside.height : below.height;
+    var zoom = side ? beside.zoom : below.zoom;
     var deviceWidth = ScreenWidth * zoom;
     var portrait = height > width;
     scaled = zoom < 1 || (portrait && deviceWidth / ratio < FillShare * width);

@@ -163,6 +163,20 @@ class Phone(PhoneCase):
         for label, w, h in sizes:
             self.assertGreaterEqual(min(w, h), KeypadMinimum, label)
 
+    def test_on_its_side_with_the_keypad_hidden_the_controls_go_beside_a_larger_screen(self):
+        # Under the screen they would leave it zoom 1, 213 CSS px of 844; beside it, zoom 2.
+        self.browser.call("Emulation.setDeviceMetricsOverride", **PHONE_LANDSCAPE)
+        self.browser.open(shared.page_url())
+        self.browser.evaluate("document.getElementById('keys').click()")
+        self.browser.wait_for("document.getElementById('keypad').hidden", 5)
+        self.browser.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
+                              await_promise=True)
+        screen, controls = box(self.browser, "#screen"), box(self.browser, "#controls")
+        self.assertAlmostEqual(screen["width"] * PHONE_LANDSCAPE["deviceScaleFactor"], 640 * 2, delta=0.5)
+        self.assertGreaterEqual(controls["left"], screen["right"])
+        self.assertLessEqual(controls["right"], PHONE_LANDSCAPE["width"])
+        self.assertLessEqual(screen["bottom"], PHONE_LANDSCAPE["height"])
+
     def test_a_pinch_zoom_magnifies_the_screen_it_does_not_refit_it(self):
         self.browser.open(shared.page_url())
         before = box(self.browser, "#screen")["width"]
