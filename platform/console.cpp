@@ -1,5 +1,4 @@
 // The console service: key queue, clock, delays, sound, random numbers, the trace, the run's end.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -232,10 +231,7 @@ void StartSession(const SessionOptions& options) {
     gTrace = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (gTrace == nullptr && fd >= 0) close(fd);
     if (gTrace == nullptr) ReportOutputFailure("cannot write trace " + options.tracePath + ": " + std::strerror(errno));
-    struct stat trace, out;
-    if (gTrace != nullptr && fstat(fd, &trace) == 0 && fstat(STDOUT_FILENO, &out) == 0 && trace.st_dev == out.st_dev &&
-        trace.st_ino == out.st_ino)
-      gDataOnStandardOutput = true;
+    if (gTrace != nullptr && WritesIntoStandardOutput(fd)) gDataOnStandardOutput = true;
   }
   if (WritesToStandardOutput(options.screenshotPath)) gDataOnStandardOutput = true;
 }

@@ -375,6 +375,11 @@ bool WritesToStandardOutput(const std::string& path) {
 
 bool WroteToStandardOutput() { return gWroteStandardOutput; }
 
+bool WritesIntoStandardOutput(int fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 && IsStandardOutput(info);
+}
+
 namespace {
 
 // Gives the new file fd the owner and group of the file it replaces, where the program may: root

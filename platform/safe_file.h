@@ -52,6 +52,8 @@ int WriteWholeFile(const std::string& path, const void* data, size_t size);
 bool WritesToStandardOutput(const std::string& path);
 // Whether OpenSafeFile has opened standard output (or the file it writes to) during the run.
 bool WroteToStandardOutput();
+// Whether the open descriptor fd is the file standard output writes to.
+bool WritesIntoStandardOutput(int fd);
 // Whether path (its links followed) is a plain file with no write bit for anyone, which the
 // writers here refuse to replace even where they could.
 bool IsWriteProtected(const std::string& path);
