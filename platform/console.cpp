@@ -58,6 +58,7 @@ std::chrono::steady_clock::time_point gLastPresent;  // window mode: when a Dela
 // and copy, tens of milliseconds where a small one takes one. Decays slowly, as presents of an
 // unchanged frame cost nothing.
 std::chrono::steady_clock::duration gPresentCost{};
+bool gWindowShown = false;          // a present has shown the window since it was opened
 inline constexpr int PresentIntervalMs = 8;          // least time between presents inside Delays
 uint32_t gRandSeed = 0;             // state of the random generator
 void (*gCloseHandler)() = nullptr;  // what closing the window does
@@ -137,7 +138,9 @@ void PresentWhenDue(std::chrono::steady_clock::time_point now, bool forced) {
   if (!forced && now - gLastPresent < interval) return;
   WindowPresent();
   gLastPresent = std::chrono::steady_clock::now();
-  gPresentCost = std::max(gLastPresent - now, gPresentCost * 7 / 8);
+  // The present that first shows the window also maps it, which costs what no later one does.
+  if (gWindowShown) gPresentCost = std::max(gLastPresent - now, gPresentCost * 7 / 8);
+  gWindowShown = true;
 }
 
 }  // namespace
@@ -289,6 +292,7 @@ void InitGraph(int& driver, int& mode, std::string_view) {
       return;
     }
     gWindowOpen = true;
+    gWindowShown = false;
   }
   gGraphics = GraphicsState{};
   gScreenUp = true;
@@ -313,6 +317,7 @@ int ReadKey() {
     // The wait may last as long as the user likes: the trace is whole up to it meanwhile.
     FlushTrace();
     WindowPresent();
+    gWindowShown = gWindowOpen;
     WindowPump(-1);
     TakeQueuedShots();
   }

@@ -112,7 +112,7 @@ uint64_t Checksum(const Image& image) {
       add(word);
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, &bytes[at], length);
+    std::memcpy(&tail, bytes.data() + at, length);  // at may be the end, with nothing left
     add(tail);
   };
   addRange(0, image.header.e_phoff + uint64_t{image.header.e_phnum} * sizeof(ElfW(Phdr)));

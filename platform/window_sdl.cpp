@@ -500,7 +500,7 @@ bool HandleControlKey(const SDL_KeyboardEvent& event) {
   SDL_Keycode key = event.keysym.sym;
   if ((event.keysym.mod & KMOD_CTRL) == 0 || (event.keysym.mod & KMOD_ALT) != 0) return false;
   SDL_Scancode place = event.keysym.scancode;
-  bool unlatin = key >= 128 && (key & SDLK_SCANCODE_MASK) == 0;
+  bool unlatin = key >= 0x370 && (key & SDLK_SCANCODE_MASK) == 0;  // from Greek on: Latin letters with marks keep theirs
   if (unlatin && place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) key = SDLK_a + (place - SDL_SCANCODE_A);
   if (key < SDLK_a || key > SDLK_z) return false;
   if (key == SDLK_c) {
