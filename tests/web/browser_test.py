@@ -480,23 +480,17 @@ class Link(unittest.TestCase):
                   ("key", "Backspace")]
         for words in (("NOTITLE",), ()):
             with self.subTest(words=words):
-                sender = cdp.Browser()
-                try:
+                with cdp.Browser() as sender:
                     sender.open(page_url(words, seed=None))
                     send(sender, events)
                     link = copy_link(sender)
                     screen = sender.canvas_png()
-                finally:
-                    sender.close()
                 # Everything is in the fragment, which never reaches a server.
                 self.assertEqual(urllib.parse.urlsplit(link).query, "", link)
                 self.assertIn("seed", link_parameters(link))
-                receiver = cdp.Browser()
-                try:
+                with cdp.Browser() as receiver:
                     receiver.open(link + "&dump=1")
                     self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link)
-                finally:
-                    receiver.close()
 
     def test_link_carries_the_files_the_session_read(self):
         # The sender loads a stored file with L and with a LOAD: word, and an uploaded one; it
@@ -504,8 +498,7 @@ class Link(unittest.TestCase):
         # and loads that too.
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
         run_desktop(keys=" ABS(X)-3\nG\nUPPED\n", directory=directory)
-        sender = cdp.Browser()
-        try:
+        with cdp.Browser() as sender:
             save_with_keys(sender, " SIN(X)*4\nI\n1X/2\nG\nTHEIRS\n X^2\nG\nOTHER\n")
             stored = stored_bytes(sender, "THEIRS.VXP")
             sender.open(page_url(("NOTITLE", "LOAD:OTHER")))
@@ -514,20 +507,15 @@ class Link(unittest.TestCase):
             send(sender, [("text", " L\nTHEIRS\n X^3\nG\nMINE\n L\nMINE\n L\nUPPED\n 2-X\n")])
             link = copy_link(sender)
             screen = sender.canvas_png()
-        finally:
-            sender.close()
         files = dict(f.split(":", 1) for f in link_parameters(link)["file"])
         self.assertEqual(sorted(files), ["OTHER.VXP", "THEIRS.VXP", "UPPED.VXP"])
         carried = files["THEIRS.VXP"]
         self.assertEqual(base64.urlsafe_b64decode(carried + "=" * (-len(carried) % 4)), stored)
-        receiver = cdp.Browser()
-        try:
+        with cdp.Browser() as receiver:
             receiver.open(link + "&dump=1")
             self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link)
             # The carried files stayed in the scratch storage.
             self.assertNotIn("THEIRS.VXP", stored_names(receiver))
-        finally:
-            receiver.close()
 
     def test_link_shows_what_the_sender_saw_where_one_name_held_other_bytes(self):
         # Each sender's session meets a file under one name with two contents, or a file the
@@ -565,32 +553,25 @@ class Link(unittest.TestCase):
                  (a_save_beside_stored_files, [])]
         for session, names in cases:
             with self.subTest(session.__name__):
-                sender = cdp.Browser()
-                try:
+                with cdp.Browser() as sender:
                     save_with_keys(sender, " X^2-4\nSIN(X)*3\nG\nMINE\n")
                     session(sender)
                     link = copy_link(sender)
                     screen = sender.canvas_png()
-                finally:
-                    sender.close()
                 # Only what was read is carried: never the names of the other stored files.
                 carried = [f.split(":", 1)[0] for f in link_parameters(link).get("file", [])]
                 self.assertEqual(carried, names, link)
-                receiver = cdp.Browser()
-                try:
+                with cdp.Browser() as receiver:
                     save_with_keys(receiver, " ABS(X)\nG\nNOSUCH\n X^2-4\nG\nMINE\n")
                     receiver.open(link + "&dump=1")
                     self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link)
-                finally:
-                    receiver.close()
 
     def test_keys_typed_ahead_of_an_upload_go_with_the_part_that_ran_them(self):
         # Refused keys beep for 200 ms each; the upload lands during those beeps, so the L typed
         # ahead of it runs after it and finds the uploaded file. Its link must show that too.
         directory = tempfile.mkdtemp(prefix="vexaplot-web-")
         run_desktop(keys=" SIN(X)*4\nI\n1X/2\nG\nUP\n", directory=directory)
-        sender = cdp.Browser()
-        try:
+        with cdp.Browser() as sender:
             sender.open(page_url(dump=False))  # with dump=1 the beeps take no time
             send(sender, [("text", " X^2\n")])
             sender.type_text("!")
@@ -604,42 +585,28 @@ class Link(unittest.TestCase):
             sender.wait_idle()
             link = copy_link(sender)
             screen = sender.canvas_png()
-        finally:
-            sender.close()
-        receiver = cdp.Browser()
-        try:
+        with cdp.Browser() as receiver:
             receiver.open(link + "&dump=1")
             self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link_parameters(link))
-        finally:
-            receiver.close()
 
     def test_a_file_whose_name_holds_a_colon_is_carried(self):
-        sender = cdp.Browser()
-        try:
+        with cdp.Browser() as sender:
             save_with_keys(sender, " ABS(X)-2\nG\nA:B\n")
             sender.open(page_url())
             send(sender, [("text", " L\nA:B\n")])
             link = copy_link(sender)
             screen = sender.canvas_png()
-        finally:
-            sender.close()
         self.assertEqual([f.rsplit(":", 1)[0] for f in link_parameters(link)["file"]], ["A:B.VXP"])
-        receiver = cdp.Browser()
-        try:
+        with cdp.Browser() as receiver:
             receiver.open(link + "&dump=1")
             self.assertEqual(receiver.evaluate("document.getElementById('problems').children.length"), 0)
             self.assertEqual(differing_pixels(receiver.dump_png(), screen), 0, link)
-        finally:
-            receiver.close()
 
     def test_seven_equation_link_is_short(self):
-        browser = cdp.Browser()
-        try:
+        with cdp.Browser() as browser:
             browser.open(page_url(seed=None))
             send(browser, [("text", SEVEN)])
             link = copy_link(browser)
-        finally:
-            browser.close()
         print("\nseven-equation link: %d characters" % len(link))
         self.assertLess(len(link), 300, link)
 

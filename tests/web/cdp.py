@@ -166,6 +166,13 @@ class Browser(Page):
         url = [t for t in self.targets() if t["id"] == target][0]["webSocketDebuggerUrl"]
         return Page(url)
 
+    # "with Browser() as browser:" closes it however the block ends.
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
     def close(self):
         if getattr(self, "socket", None):
             self.socket.close()

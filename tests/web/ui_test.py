@@ -379,8 +379,7 @@ class Keyboard(shared.BrowserCase):
 
 class RatioChange(unittest.TestCase):
     def test_moving_to_a_screen_of_another_ratio_refits_the_zoom(self):
-        browser = cdp.Browser(["--screen-info={1600x1200}{1600x1200 devicePixelRatio=1.25}"])
-        try:
+        with cdp.Browser(["--screen-info={1600x1200}{1600x1200 devicePixelRatio=1.25}"]) as browser:
             browser.open(shared.page_url(keys=" X^2-4\n"))
             self.assertEqual(browser.evaluate("devicePixelRatio"), 1)
             browser.evaluate("window.ratioChanged = false; matchMedia('(resolution: 1dppx)')"
@@ -392,8 +391,6 @@ class RatioChange(unittest.TestCase):
             width = browser.wait_for("(() => { const w = document.getElementById('screen').getBoundingClientRect().width;"
                                      " return Math.abs(w * 1.25 / 640 - Math.round(w * 1.25 / 640)) < 0.01 && w; })()", 5)
             self.assertGreaterEqual(round(width * 1.25 / 640), 1)
-        finally:
-            browser.close()
 
 
 def free_port():
