@@ -175,6 +175,13 @@ if [ "$(id -u)" -eq 0 ]; then
     fail "root's G over a user's file: $(stat -c '%u:%g %a %s' modes/THEIRS.VXP)"
 fi
 
+# A name as long as a folder entry allows is replaced as it was created.
+long="$(printf 'e%.0s' $(seq 251)).png"
+for run in 1 2; do
+  (cd modes && shot "$long") || fail "a 255-byte name, run $run: exit code $?"
+done
+is_png "modes/$long" || fail "a 255-byte name: no PNG"
+
 # 4. A file with no write bit for anyone is not replaced, even by root: the command-line outputs
 # fail with one line and exit 1; G says so and changes nothing.
 mkdir locked
