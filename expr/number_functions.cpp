@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "expr/exact_trig.h"
 #include "expr/tape.h"
 #include "expr/tokens.h"
 #include "state/state.h"
@@ -39,6 +40,44 @@ double PositivePower(double a, double b) {
   return std::exp(b * std::log(a));
 }
 
+// The library's sin, cos and atan (two builds, two libraries) are each within one unit in the
+// last place of the true value, 2^-52 of it; the bounds below take twice that. A function built
+// on them gives the library's result r unless r lies within twice its bound e of a Real48
+// boundary: the true value t is then more than e from every boundary, so any result within e of
+// t rounds as r does, and so does the exact path's, whose error is far below e. Nearer, the
+// result is t worked out by the exact path, rounded to Real48; either way every build gets the
+// same Real48.
+constexpr double LibraryError = 0x1p-51;   // relative: sin, cos, atan
+constexpr double ReciprocalError = 0x1p-50;  // relative: 1/f, one library error and a rounding
+constexpr double QuotientError = 0x1p-49;    // relative: f/g, two library errors and a rounding
+
+// r is settled: within error of the true value and far enough from every Real48 boundary.
+bool Settled(double r, double error) { return !real48::NearBoundary(r, 2 * error); }
+bool SettledRelative(double r, double relativeError) { return Settled(r, relativeError * std::fabs(r)); }
+
+// The six functions of sin and cos, worked out exactly.
+enum TrigForm { formSine, formCosine, formTangent, formCotangent, formSecant, formCosecant };
+
+// form of v to about 100 bits, rounded to Real48.
+double ExactTrig(TrigForm form, double v) {
+  DoubleDouble s{}, c{};
+  ExactSineCosine(v, s, c);
+  switch (form) {
+    case formSine: return PairToReal48(s);
+    case formCosine: return PairToReal48(c);
+    case formTangent: return PairToReal48(PairDivide(s, c));
+    case formCotangent: return PairToReal48(PairDivide(c, s));
+    case formSecant: return PairToReal48(PairDivide({1, 0}, c));
+    default: return PairToReal48(PairDivide({1, 0}, s));  // formCosecant
+  }
+}
+
+// atan q, the arc sine's and arc cosine's too, the same in every build.
+double SettledArcTangent(double q) {
+  double r = std::atan(q);
+  return SettledRelative(r, LibraryError) ? r : PairToReal48(ExactArcTangent(q));
+}
+
 }  // namespace
 
 double RealPower(double a, double b) {
@@ -71,43 +110,70 @@ double SquareRoot(double v) { return v < 0 ? Undefined() : std::sqrt(v); }
 double CommonLog(double v) { return v <= 0 ? Undefined() : std::log(v) / std::log(Ten); }
 double NaturalLog(double v) { return v <= 0 ? Undefined() : std::log(v); }
 double Exponential(double v) { return std::exp(v); }
-double Sine(double v) { return std::sin(v); }
-double Cosine(double v) { return std::cos(v); }
 double AbsoluteValue(double v) { return std::fabs(v); }
-double ArcTangent(double v) { return std::atan(v); }
 double Grouping(double v) { return v; }
 
+double Sine(double v) {
+  double r = std::sin(v);
+  return SettledRelative(r, LibraryError) ? r : ExactTrig(formSine, v);
+}
+
+double Cosine(double v) {
+  double r = std::cos(v);
+  return SettledRelative(r, LibraryError) ? r : ExactTrig(formCosine, v);
+}
+
+double ArcTangent(double v) { return SettledArcTangent(v); }
+
+// The tests for 0 read the library's values, which are 0 in no build: sin is 0 only at 0 (and
+// returns any tiny argument itself), and no double lies within 2^-70 of an odd multiple of pi/2.
 double Tangent(double v) {
   double c = std::cos(v);
-  return c == 0 ? Undefined() : std::sin(v) / c;
+  if (c == 0) return Undefined();
+  double r = std::sin(v) / c;
+  return SettledRelative(r, QuotientError) ? r : ExactTrig(formTangent, v);
 }
 
 double Cotangent(double v) {
   double s = std::sin(v);
-  return s == 0 ? Undefined() : std::cos(v) / s;
+  if (s == 0) return Undefined();
+  double r = std::cos(v) / s;
+  return SettledRelative(r, QuotientError) ? r : ExactTrig(formCotangent, v);
 }
 
 double Secant(double v) {
   double c = std::cos(v);
-  return c == 0 ? Undefined() : 1 / c;
+  if (c == 0) return Undefined();
+  double r = 1 / c;
+  return SettledRelative(r, ReciprocalError) ? r : ExactTrig(formSecant, v);
 }
 
 double Cosecant(double v) {
   double s = std::sin(v);
-  return s == 0 ? Undefined() : 1 / s;
+  if (s == 0) return Undefined();
+  double r = 1 / s;
+  return SettledRelative(r, ReciprocalError) ? r : ExactTrig(formCosecant, v);
 }
 
+// The quotient q is the same double in every build (+ - * / and the square root are exact
+// roundings); only its arc tangent could differ.
 double ArcSine(double v) {
   if (v < -1 || v > 1) return Undefined();
   if (v == -1 || v == 1) return v * HalfPiTyped;
-  return std::atan(v / std::sqrt(1 - v * v));
+  return SettledArcTangent(v / std::sqrt(1 - v * v));
 }
 
+// pi/2 - atan q: the library's error is absolute here (a unit of atan q), the subtraction's
+// rounding relative.
 double ArcCosine(double v) {
   if (v < -1 || v > 1) return Undefined();
   if (v == 1) return 0;
   if (v == -1) return PiTyped;
-  return HalfPi - std::atan(v / std::sqrt(1 - v * v));
+  double q = v / std::sqrt(1 - v * v);
+  double a = std::atan(q);
+  double r = HalfPi - a;
+  if (Settled(r, LibraryError * std::fabs(a) + 0x1p-53 * std::fabs(r))) return r;
+  return PairToReal48(PairSubtract({HalfPi, 0}, ExactArcTangent(q)));
 }
 
 double ApplyFunction(uint8_t code, double v) {

@@ -124,4 +124,25 @@ inline bool Round(double value, double& out) {
   return true;
 }
 
+// Whether some double within margin (>= 0) of value could round otherwise than value: value
+// lies within margin of a midpoint between two Real48s, of the smallest Real48 (below which
+// values become 0) or of the largest (above which none is held). Each bound lies within a
+// factor of two of value, so the distances to it are exact.
+inline bool NearBoundary(double value, double margin) {
+  constexpr uint64_t exponentMask = uint64_t{0x7FF} << 52;
+  constexpr uint64_t largest = uint64_t{255 - Bias + 1023} << 52 | FractionMask << DroppedBits;
+  constexpr double smallest = 0x1p-128;
+  double magnitude = BitCast<double>(BitCast<uint64_t>(value) & ~(uint64_t{1} << 63));
+  double rounded = 0;
+  if (!Round(magnitude, rounded)) return true;
+  if (rounded == 0) return !(smallest - magnitude > margin);
+  uint64_t bits = BitCast<uint64_t>(rounded);
+  double half = BitCast<double>(bits & exponentMask) * 0x1p-40;  // half a step of rounded's binade
+  double below = rounded - half;
+  if (rounded == smallest) below = smallest;
+  else if ((bits & ~exponentMask) == 0) below = rounded - half / 2;  // a power of two: finer steps below
+  double above = bits == largest ? rounded : rounded + half;
+  return !(magnitude - below > margin && above - magnitude > margin);
+}
+
 }  // namespace real48
