@@ -111,6 +111,22 @@ class EqualPictures(BrowserCase):
                 # The dump is the canvas itself.
                 self.assertSameScreen(self.browser.canvas_png(), run_desktop(words, keys, seed)[0], name)
 
+    def test_trig_next_to_a_real48_boundary_draws_as_on_the_desktop(self):
+        # At one column each, X lies where the desktop's and the browser's libraries once gave
+        # sin, cos and atan a last bit apart that rounded to different Real48s: magnified, a
+        # few pixels of the curve moved.
+        cases = [
+            ("SIN at X = 7.2287499999947613", "6.81", "7.81", "93", "94", "(SIN(X)-0.81082756)*9999999999"),
+            ("COS at X = 37.071875000023283", "37", "38", "10", "11", "(COS(X)-0.80965232)*9999999999"),
+            ("ARCTAN at X = 11.065625000002910", "11", "12", "52", "53", "(ARCTAN(X)-1.48067118)*9999999999"),
+        ]
+        for name, *answers in cases:
+            with self.subTest(name):
+                keys = "{ENTER}R\nY" + "\n".join(answers) + "\n"
+                self.browser.open(page_url(keys=keys))
+                self.assertEqual(self.browser.state(), "idle")
+                self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=keys)[0], name)
+
     def test_title_in_real_time_ends_on_the_same_screen(self):
         # Without dump=1 the Delays wait and the screen is presented as it goes; the clock that
         # Randomize reads still advances by the Delays alone.
