@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "expr/real48.h"
 
 namespace {
 
-// The tables below are printed by tools/trig_tables.py (mpmath at 2000 bits).
+// The tables below are printed by tools/trig_tables.py (mpmath at 2000 bits), each value the
+// nearest pair of doubles.
 // The first 1344 fraction bits of 2/pi, 64 a word, the most significant first: enough for the
 // reduction of any finite double (its exponent at most 971 past its 53-bit integer mantissa,
 // plus the 256-bit window the reduction multiplies by).
@@ -36,11 +38,65 @@ constexpr DoubleDouble ArcTangentOfEighths[9] = {
     {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56},
     {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
 };
+// (-1)^n / (2n + 1)!: sin y = y (sum of SineSeries[n] y^2n)
+constexpr DoubleDouble SineSeries[16] = {
+    {0x1.0000000000000p+0, 0x0.0p+0},
+    {-0x1.5555555555555p-3, -0x1.5555555555555p-57},
+    {0x1.1111111111111p-7, 0x1.1111111111111p-63},
+    {-0x1.a01a01a01a01ap-13, -0x1.a01a01a01a01ap-73},
+    {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
+    {-0x1.ae64567f544e4p-26, 0x1.c062e06d1f209p-80},
+    {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
+    {-0x1.ae7f3e733b81fp-41, -0x1.1d8656b0ee8cbp-97},
+    {0x1.952c77030ad4ap-49, 0x1.ac981465ddc6cp-103},
+    {-0x1.2f49b46814157p-57, -0x1.2650f61dbdcb4p-112},
+    {0x1.71b8ef6dcf572p-66, -0x1.d043ae40c4647p-120},
+    {-0x1.761b41316381ap-75, 0x1.3423c7d91404fp-130},
+    {0x1.3f3ccdd165fa9p-84, -0x1.58ddadf344487p-139},
+    {-0x1.d1ab1c2dccea3p-94, -0x1.054d0c78aea14p-149},
+    {0x1.259f98b4358adp-103, 0x1.eaf8c39dd9bc5p-157},
+    {-0x1.434d2e783f5bcp-113, -0x1.0b87b91be9affp-167},
+};
+// (-1)^n / (2n)!: cos y = sum of CosineSeries[n] y^2n
+constexpr DoubleDouble CosineSeries[16] = {
+    {0x1.0000000000000p+0, 0x0.0p+0},
+    {-0x1.0000000000000p-1, 0x0.0p+0},
+    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
+    {-0x1.6c16c16c16c17p-10, 0x1.f49f49f49f49fp-65},
+    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
+    {-0x1.27e4fb7789f5cp-22, -0x1.cbbc05b4fa99ap-76},
+    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
+    {-0x1.93974a8c07c9dp-37, -0x1.05d6f8a2efd1fp-92},
+    {0x1.ae7f3e733b81fp-45, 0x1.1d8656b0ee8cbp-101},
+    {-0x1.6827863b97d97p-53, -0x1.eec01221a8b0bp-107},
+    {0x1.e542ba4020225p-62, 0x1.ea72b4afe3c2fp-120},
+    {-0x1.0ce396db7f853p-70, 0x1.aebcdbd20331cp-124},
+    {0x1.f2cf01972f578p-80, -0x1.9ada5fcc1ab14p-135},
+    {-0x1.88e85fc6a4e5ap-89, 0x1.71c37ebd16540p-143},
+    {0x1.0a18a2635085dp-98, 0x1.b9e2e28e1aa54p-153},
+    {-0x1.3932c5047d60ep-108, -0x1.832b7b530a627p-162},
+};
+// (-1)^n / (2n + 1): atan w = w (sum of ArcTangentSeries[n] w^2n)
+constexpr DoubleDouble ArcTangentSeries[15] = {
+    {0x1.0000000000000p+0, 0x0.0p+0},
+    {-0x1.5555555555555p-2, -0x1.5555555555555p-56},
+    {0x1.999999999999ap-3, -0x1.999999999999ap-57},
+    {-0x1.2492492492492p-3, -0x1.2492492492492p-57},
+    {0x1.c71c71c71c71cp-4, 0x1.c71c71c71c71cp-58},
+    {-0x1.745d1745d1746p-4, 0x1.745d1745d1746p-59},
+    {0x1.3b13b13b13b14p-4, -0x1.3b13b13b13b14p-58},
+    {-0x1.1111111111111p-4, -0x1.1111111111111p-60},
+    {0x1.e1e1e1e1e1e1ep-5, 0x1.e1e1e1e1e1e1ep-61},
+    {-0x1.af286bca1af28p-5, -0x1.af286bca1af28p-59},
+    {0x1.8618618618618p-5, 0x1.8618618618618p-59},
+    {-0x1.642c8590b2164p-5, -0x1.642c8590b2164p-60},
+    {0x1.47ae147ae147bp-5, -0x1.eb851eb851eb8p-61},
+    {-0x1.2f684bda12f68p-5, -0x1.2f684bda12f68p-59},
+    {0x1.1a7b9611a7b96p-5, 0x1.1a7b9611a7b96p-61},
+};
 
-// Terms of the series: the first left out is below 2^-110 of the sum over the reduced range
+// The series' terms: the first left out is below 2^-110 of the sum over the reduced range
 // (|y| <= pi/4 for sine and cosine, |w| <= 1/16 for the arc tangent).
-constexpr int SineCosineTerms = 15;
-constexpr int ArcTangentTerms = 14;
 constexpr int WindowWords = 8;  // 32-bit words of 2/pi multiplied by the mantissa: 256 bits
 
 constexpr DoubleDouble One = {1, 0};
@@ -207,13 +263,12 @@ void ExactSineCosine(double x, DoubleDouble& sine, DoubleDouble& cosine) {
   DoubleDouble y = {magnitude, 0};
   int quadrant = 0;
   if (magnitude > 0x1.9p-1) quadrant = ReduceQuadrant(magnitude, y);  // 0.78125, below pi/4
-  // sin y = y (1 - y^2/(2 3) (1 - y^2/(4 5) (...))), cos y = 1 - y^2/(1 2) (1 - y^2/(3 4) (...)).
   DoubleDouble square = Multiply(y, y);
-  DoubleDouble s = One;
-  DoubleDouble c = One;
-  for (int n = SineCosineTerms; n >= 1; --n) {
-    s = PairSubtract(One, DivideByDouble(Multiply(square, s), static_cast<double>((2 * n) * (2 * n + 1))));
-    c = PairSubtract(One, DivideByDouble(Multiply(square, c), static_cast<double>((2 * n - 1) * (2 * n))));
+  DoubleDouble s = SineSeries[std::size(SineSeries) - 1];
+  DoubleDouble c = CosineSeries[std::size(CosineSeries) - 1];
+  for (int n = static_cast<int>(std::size(SineSeries)) - 2; n >= 0; --n) {
+    s = Add(SineSeries[n], Multiply(square, s));
+    c = Add(CosineSeries[n], Multiply(square, c));
   }
   s = Multiply(y, s);
   switch (quadrant) {
@@ -233,11 +288,10 @@ DoubleDouble ExactArcTangent(double x) {
   int k = static_cast<int>(z.hi * 8 + 0.5);
   double c = k / 8.0;
   DoubleDouble w = PairDivide(Add(z, DoubleDouble{-c, 0}), Add(One, MultiplyByDouble(z, c)));
-  // atan w = w (1 - w^2/3 + w^4/5 - ...), summed from the smallest term.
   DoubleDouble square = Multiply(w, w);
-  DoubleDouble sum = DivideByDouble(One, 2.0 * ArcTangentTerms + 1);
-  for (int n = ArcTangentTerms - 1; n >= 0; --n)
-    sum = PairSubtract(DivideByDouble(One, 2.0 * n + 1), Multiply(square, sum));
+  DoubleDouble sum = ArcTangentSeries[std::size(ArcTangentSeries) - 1];
+  for (int n = static_cast<int>(std::size(ArcTangentSeries)) - 2; n >= 0; --n)
+    sum = Add(ArcTangentSeries[n], Multiply(square, sum));
   DoubleDouble angle = Add(ArcTangentOfEighths[k], Multiply(w, sum));
   if (inverted) angle = PairSubtract(HalfPiPair, angle);
   return x < 0 ? Negate(angle) : angle;

@@ -41,25 +41,27 @@ double PositivePower(double a, double b) {
 }
 
 // The library's sin, cos and atan (two builds, two libraries) are each within one unit in the
-// last place of the true value, 2^-52 of it; the bounds below take twice that. A function built
-// on them gives the library's result r unless r lies within twice its bound e of a Real48
-// boundary: the true value t is then more than e from every boundary, so any result within e of
-// t rounds as r does, and so does the exact path's, whose error is far below e. Nearer, the
-// result is t worked out by the exact path, rounded to Real48; either way every build gets the
-// same Real48.
-constexpr double LibraryError = 0x1p-51;   // relative: sin, cos, atan
-constexpr double ReciprocalError = 0x1p-50;  // relative: 1/f, one library error and a rounding
-constexpr double QuotientError = 0x1p-49;    // relative: f/g, two library errors and a rounding
+// last place of the true value, 2^-52 of it; the bounds e below take twice that. A function
+// built on them gives the library's result r unless r lies within 2e of a Real48 boundary: the
+// true value t is then more than e from every boundary, so any result within e of t rounds as
+// r does, and so does the exact path's, whose error is far below e. Nearer, the result is t
+// worked out by the exact path, rounded to Real48; either way every build gets the same Real48.
+// A relative bound of 2^-k |r| is below 2^(53-k) units of r's last place, so 2e is given so.
+constexpr double LibraryError = 0x1p-51;  // relative: sin, cos, atan
+constexpr int LibraryMargin = 8;          // 2e, units of r: sin, cos, atan
+constexpr int ReciprocalMargin = 16;      // 2e for 1/f, e = 2^-50 |r|: a library error and a rounding
+constexpr int QuotientMargin = 32;        // 2e for f/g, e = 2^-49 |r|: two library errors and a rounding
+constexpr int ArcCosineMargin = 20;       // 2e for pi/2 - atan q from r = 1/2 on (see ArcCosine)
 
-// r is settled: within error of the true value and far enough from every Real48 boundary.
-bool Settled(double r, double error) { return !real48::NearBoundary(r, 2 * error); }
-bool SettledRelative(double r, double relativeError) { return Settled(r, relativeError * std::fabs(r)); }
+// r is settled: within e of the true value and more than 2e (margin units) from every boundary.
+bool Settled(double r, int margin) { return !real48::NearBoundaryInUnits(r, margin); }
 
 // The six functions of sin and cos, worked out exactly.
 enum TrigForm { formSine, formCosine, formTangent, formCotangent, formSecant, formCosecant };
 
-// form of v to about 100 bits, rounded to Real48.
-double ExactTrig(TrigForm form, double v) {
+// form of v to about 100 bits, rounded to Real48. Out of line, as the other exact paths, so
+// that the library's path stays short.
+[[gnu::cold]] double ExactTrig(TrigForm form, double v) {
   DoubleDouble s{}, c{};
   ExactSineCosine(v, s, c);
   switch (form) {
@@ -72,10 +74,15 @@ double ExactTrig(TrigForm form, double v) {
   }
 }
 
-// atan q, the arc sine's and arc cosine's too, the same in every build.
+[[gnu::cold]] double ExactArcTangentReal48(double q) { return PairToReal48(ExactArcTangent(q)); }
+
+// HalfPi - atan q to about 100 bits, rounded to Real48.
+[[gnu::cold]] double ExactArcCosineReal48(double q) { return PairToReal48(PairSubtract({HalfPi, 0}, ExactArcTangent(q))); }
+
+// atan q, the arc sine's too, the same in every build.
 double SettledArcTangent(double q) {
   double r = std::atan(q);
-  return SettledRelative(r, LibraryError) ? r : PairToReal48(ExactArcTangent(q));
+  return Settled(r, LibraryMargin) ? r : ExactArcTangentReal48(q);
 }
 
 }  // namespace
@@ -115,12 +122,12 @@ double Grouping(double v) { return v; }
 
 double Sine(double v) {
   double r = std::sin(v);
-  return SettledRelative(r, LibraryError) ? r : ExactTrig(formSine, v);
+  return Settled(r, LibraryMargin) ? r : ExactTrig(formSine, v);
 }
 
 double Cosine(double v) {
   double r = std::cos(v);
-  return SettledRelative(r, LibraryError) ? r : ExactTrig(formCosine, v);
+  return Settled(r, LibraryMargin) ? r : ExactTrig(formCosine, v);
 }
 
 double ArcTangent(double v) { return SettledArcTangent(v); }
@@ -131,28 +138,28 @@ double Tangent(double v) {
   double c = std::cos(v);
   if (c == 0) return Undefined();
   double r = std::sin(v) / c;
-  return SettledRelative(r, QuotientError) ? r : ExactTrig(formTangent, v);
+  return Settled(r, QuotientMargin) ? r : ExactTrig(formTangent, v);
 }
 
 double Cotangent(double v) {
   double s = std::sin(v);
   if (s == 0) return Undefined();
   double r = std::cos(v) / s;
-  return SettledRelative(r, QuotientError) ? r : ExactTrig(formCotangent, v);
+  return Settled(r, QuotientMargin) ? r : ExactTrig(formCotangent, v);
 }
 
 double Secant(double v) {
   double c = std::cos(v);
   if (c == 0) return Undefined();
   double r = 1 / c;
-  return SettledRelative(r, ReciprocalError) ? r : ExactTrig(formSecant, v);
+  return Settled(r, ReciprocalMargin) ? r : ExactTrig(formSecant, v);
 }
 
 double Cosecant(double v) {
   double s = std::sin(v);
   if (s == 0) return Undefined();
   double r = 1 / s;
-  return SettledRelative(r, ReciprocalError) ? r : ExactTrig(formCosecant, v);
+  return Settled(r, ReciprocalMargin) ? r : ExactTrig(formCosecant, v);
 }
 
 // The quotient q is the same double in every build (+ - * / and the square root are exact
@@ -163,8 +170,9 @@ double ArcSine(double v) {
   return SettledArcTangent(v / std::sqrt(1 - v * v));
 }
 
-// pi/2 - atan q: the library's error is absolute here (a unit of atan q), the subtraction's
-// rounding relative.
+// pi/2 - atan q: the library's error is absolute here, a unit of atan q, and the subtraction's
+// rounding relative: e = 2^-51 |atan q| + 2^-53 |r|. From r = 1/2 on (atan q below 1.08) 2e is
+// below 20 units of r; below it, where r loses bits to the subtraction, it is taken as it is.
 double ArcCosine(double v) {
   if (v < -1 || v > 1) return Undefined();
   if (v == 1) return 0;
@@ -172,8 +180,9 @@ double ArcCosine(double v) {
   double q = v / std::sqrt(1 - v * v);
   double a = std::atan(q);
   double r = HalfPi - a;
-  if (Settled(r, LibraryError * std::fabs(a) + 0x1p-53 * std::fabs(r))) return r;
-  return PairToReal48(PairSubtract({HalfPi, 0}, ExactArcTangent(q)));
+  bool near = r >= 0.5 ? real48::NearBoundaryInUnits(r, ArcCosineMargin)
+                       : real48::NearBoundary(r, 2 * (LibraryError * std::fabs(a) + 0x1p-53 * std::fabs(r)));
+  return near ? ExactArcCosineReal48(q) : r;
 }
 
 double ApplyFunction(uint8_t code, double v) {

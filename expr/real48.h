@@ -145,4 +145,21 @@ inline bool NearBoundary(double value, double margin) {
   return !(magnitude - below > margin && above - magnitude > margin);
 }
 
+// NearBoundary for a margin of units (1 .. 2^10) of value's own last place, in a few integer
+// steps: in the binades away from both ends of the range the only boundaries within reach
+// are the midpoints, and those of value's binade are where its dropped bits are 1000...0 (the
+// one below a power of two lies 2^11 units of the binade above away).
+inline bool NearBoundaryInUnits(double value, int units) {
+  constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
+  constexpr int64_t droppedHalf = int64_t{1} << (DroppedBits - 1);
+  constexpr uint64_t lowest = 2 - Bias + 1023;   // the binade of 2^-127
+  constexpr uint64_t highest = 254 - Bias + 1023;  // the binade below the largest Real48's
+  uint64_t bits = BitCast<uint64_t>(value);
+  uint64_t exponent = (bits >> 52) & 0x7FF;
+  if (exponent < lowest || exponent > highest)
+    return NearBoundary(value, units * BitCast<double>(exponent << 52) * 0x1p-52);
+  int64_t fromMidpoint = static_cast<int64_t>(bits & droppedMask) - droppedHalf;
+  return fromMidpoint <= units && fromMidpoint >= -units;
+}
+
 }  // namespace real48

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,4 +102,26 @@ TEST(TrigNearBoundaries, NearBoundaryFindsEveryEdgeOfTheRounding) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(real48::NearBoundary(c.value, c.margin), c.near) << std::hexfloat << c.value << " within " << c.margin;
+}
+
+TEST(TrigNearBoundaries, NearBoundaryInUnitsIsNearBoundaryWithThatMargin) {
+  // Values whose dropped bits lie about the midpoint, the binades' edges and the range's ends.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    int exponent = static_cast<int>(random() % 260) - 130;
+    if (i % 4 == 0) exponent = (i % 8 == 0 ? -129 : 125) + static_cast<int>(random() % 4);
+    uint64_t fraction = random() & ((uint64_t{1} << 52) - 1);
+    switch (i % 3) {
+      case 0: fraction = (fraction & ~uint64_t{0x1FFF}) | (0x1000 + random() % 81 - 40); break;
+      case 1: fraction = random() % 64; break;                                   // just above a power of two
+      default: fraction = ((uint64_t{1} << 52) - 1) - random() % 64; break;      // just below one
+    }
+    double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(fraction), -52), exponent);
+    if (random() % 2 != 0) value = -value;
+    int units = 1 + static_cast<int>(random() % 40);
+    double unit = std::ldexp(1.0, std::ilogb(value) - 52);
+    ASSERT_EQ(real48::NearBoundaryInUnits(value, units), real48::NearBoundary(value, units * unit))
+        << std::hexfloat << value << " within " << units << " units";
+  }
+  EXPECT_FALSE(real48::NearBoundaryInUnits(0.0, 32));
 }

@@ -28,3 +28,19 @@ print("constexpr DoubleDouble ArcTangentOfEighths[9] = {")
 for k in range(9):
     print("    %s,  // atan(%d/8)" % (pair(mpmath.atan(mpmath.mpf(k) / 8)), k))
 print("};")
+
+
+def series(name, comment, terms, coefficient):
+    print("// %s" % comment)
+    print("constexpr DoubleDouble %s[%d] = {" % (name, terms))
+    for n in range(terms):
+        print("    %s," % pair(coefficient(n)))
+    print("};")
+
+
+series("SineSeries", "(-1)^n / (2n + 1)!: sin y = y (sum of SineSeries[n] y^2n)", 16,
+       lambda n: mpmath.mpf(-1) ** n / mpmath.factorial(2 * n + 1))
+series("CosineSeries", "(-1)^n / (2n)!: cos y = sum of CosineSeries[n] y^2n", 16,
+       lambda n: mpmath.mpf(-1) ** n / mpmath.factorial(2 * n))
+series("ArcTangentSeries", "(-1)^n / (2n + 1): atan w = w (sum of ArcTangentSeries[n] w^2n)", 15,
+       lambda n: mpmath.mpf(-1) ** n / (2 * n + 1))
