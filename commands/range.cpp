@@ -46,6 +46,13 @@ void EnterAxis(const RangeAxis& axis, double& min, double& max) {
   }
 }
 
+// A window bound as its text reads it: one that came from another writer's file a few steps
+// of the last place below a whole number still shows that number.
+double TypedBound(double v) {
+  double typed = 0;
+  return NumberFieldGives(v, ForeignRoundingUnits, typed) ? typed : v;
+}
+
 }  // namespace
 
 std::string IntegerText(double v) {
@@ -70,11 +77,11 @@ void SetRangeCommand() {
   DrawText(310, MessageLine1, LightGray, "Change current values? (Y/N)");
   double dx = std::fabs(ColumnToX(201) - ColumnToX(200));
   double dy = std::fabs(RowToY(201) - RowToY(200));
-  DrawText(95, MessageLine1, LightBlue, IntegerText(Scale.XMin));
-  DrawText(95, MessageLine2, LightBlue, IntegerText(Scale.XMax));
+  DrawText(95, MessageLine1, LightBlue, IntegerText(TypedBound(Scale.XMin)));
+  DrawText(95, MessageLine2, LightBlue, IntegerText(TypedBound(Scale.XMax)));
   DrawText(95, MessageLine3, LightBlue, PixelSizeText(dx));
-  DrawText(245, MessageLine1, LightBlue, IntegerText(Scale.YMin));
-  DrawText(245, MessageLine2, LightBlue, IntegerText(Scale.YMax));
+  DrawText(245, MessageLine1, LightBlue, IntegerText(TypedBound(Scale.YMin)));
+  DrawText(245, MessageLine2, LightBlue, IntegerText(TypedBound(Scale.YMax)));
   DrawText(245, MessageLine3, LightBlue, PixelSizeText(dy));
   char key = ReadAllowedKey("YN");
   ClearMessageArea();
