@@ -49,9 +49,11 @@ bool StoredEntryIsSound(const EquationSlot& slot) {
 }
 
 // Whether scale is the one Set Range computes for a grid of count lines, GraphSpan over one
-// more than the count rounded to a Real48, allowing for another writer's rounding.
+// more than the count rounded to a Real48, allowing for another writer's rounding. The ends,
+// 320 and 1, are whole quotients every divider gives exactly, so nothing beyond them is taken.
 bool IsScaleForCount(double scale, int count) {
   if (count < 0) return false;  // GridCount's -1 for a width below 2^-53, which no field can type
+  if (scale < MinWindowScale || scale > MaxWindowScale) return false;
   return Real48ValuesNear(scale, RoundToReal48(double{GraphSpan} / (count + 1)), ForeignRoundingUnits);
 }
 

@@ -513,6 +513,16 @@ TEST(ConfigLoad, RefusedFilesChangeNothing) {
   add("XScale 0.5", kRange, [](Record& r) { r.SetReal(kWindowOffset, kHalf); });
   add("XScale 0", kRange, [](Record& r) { r.SetReal(kWindowOffset, kZero); });
   add("YScale 321", kRange, [](Record& r) { r.SetReal(kWindowOffset + 6, kThreeHundredTwentyOne); });
+  // Scales a step beyond the ends, which every divider gives exactly.
+  add("YScale a step above 320 for a window 1 high", kRange, [](Record& r) {
+    r.SetReal(kWindowOffset + 18, RealOf(4));
+    r.SetReal(kWindowOffset + 6, Stepped(RealOf(320), 1));
+  });
+  add("XScale a step below 1 for a window 320 wide", kRange, [](Record& r) {
+    r.SetReal(kWindowOffset + 24, RealOf(160));
+    r.SetReal(kWindowOffset + 30, RealOf(-160));
+    r.SetReal(kWindowOffset, Stepped(RealOf(1), -1));
+  });
   // Scales that Set Range would not compute for the bounds beside them.
   add("XMax 2^-100 with XScale 16", kRange, [](Record& r) { r.SetReal(kWindowOffset + 24, kTiny); });
   add("YScale 16 for a window 10 high", kRange, [](Record& r) { r.SetReal(kWindowOffset + 6, kSixteen); });
