@@ -916,6 +916,15 @@ TEST(PrintConfig, WindowThenEachEntryAsDisplayShowsIt) {
   EXPECT_EQ(run.err, "");
 }
 
+// Each value in the shortest text that reads back as the same Real48: the nearest Real48 to
+// -.001 is not printed as its twelve digits, -0.000999999999999.
+TEST(PrintConfig, ValuesInTheShortestTextThatReadsBack) {
+  std::string dir = MakeTempDir();
+  ASSERT_EQ(Session("R\nY-.001\n3\n0\n7\nG\nW\n ", dir).exitCode, 0);
+  RunResult run = RunVexaplot({"--print-config", dir + "/W.VXP"}, "", false);
+  EXPECT_EQ(run.out, "XMin -0.001\nXMax 3\nYMin 0\nYMax 7\nXScale 106.6666666666\nYScale 45.71428571426\n");
+}
+
 TEST(PrintConfig, RefusedFilesGetOneLineAndExitOne) {
   Record bad = Handmade();
   bad.Count(9);
