@@ -48,37 +48,26 @@ bool StoredEntryIsSound(const EquationSlot& slot) {
   return StoredListIsSound(list);
 }
 
-// Whether scale is the one Set Range computes for a grid of count lines, GraphSpan over one
-// more than the count rounded to a Real48, allowing for another writer's rounding. The ends,
-// 320 and 1, are whole quotients every divider gives exactly, so nothing beyond them is taken.
-bool IsScaleForCount(double scale, int count) {
-  if (count < 0) return false;  // GridCount's -1 for a width below 2^-53, which no field can type
-  if (scale < MinWindowScale || scale > MaxWindowScale) return false;
-  return Real48ValuesNear(scale, RoundToReal48(double{GraphSpan} / (count + 1)), ForeignRoundingUnits);
-}
-
-// Whether scale is one Set Range computes for a window from min to max: for the grid count of
-// these bounds, or of typedMin and typedMax, the values this program stores for the same
-// texts. A width that is a whole number up to a rounding step falls either side of it, so
-// another writer may have counted one line more or fewer than these bounds give here.
-bool IsSetRangeScale(double scale, double min, double max, double typedMin, double typedMax) {
-  return IsScaleForCount(scale, GridCount(min, max)) || IsScaleForCount(scale, GridCount(typedMin, typedMax));
+// Whether scale is one Set Range computes for a window from min to max, allowing for another
+// writer's rounding. The ends, 320 and 1, are whole quotients every divider gives exactly, so
+// nothing beyond them is taken.
+bool IsSetRangeScale(double scale, double min, double max) {
+  double ours = 0;
+  return scale >= MinWindowScale && scale <= MaxWindowScale &&
+         SetRangeScaleNear(scale, min, max, ForeignRoundingUnits, ours);
 }
 
 // Whether the window is one Set Range could have produced, so that the grid, the axes and
 // the conversions agree: bounds the number field gives within the limit, each minimum below
 // its maximum, and the scales Set Range computes for those bounds.
 bool WindowIsSound(const ScaleRecord& w) {
-  ScaleRecord typed{};
-  auto inBounds = [](double v, double& t) {
-    return v >= -WindowBoundLimit && v <= WindowBoundLimit && NumberFieldGives(v, ForeignRoundingUnits, t);
+  auto inBounds = [](double v) {
+    double typed = 0;
+    return v >= -WindowBoundLimit && v <= WindowBoundLimit && NumberFieldGives(v, ForeignRoundingUnits, typed);
   };
-  if (!inBounds(w.XMin, typed.XMin) || !inBounds(w.XMax, typed.XMax) || !inBounds(w.YMin, typed.YMin) ||
-      !inBounds(w.YMax, typed.YMax))
-    return false;
+  if (!inBounds(w.XMin) || !inBounds(w.XMax) || !inBounds(w.YMin) || !inBounds(w.YMax)) return false;
   if (!(w.XMin < w.XMax && w.YMin < w.YMax)) return false;
-  return IsSetRangeScale(w.XScale, w.XMin, w.XMax, typed.XMin, typed.XMax) &&
-         IsSetRangeScale(w.YScale, w.YMin, w.YMax, typed.YMin, typed.YMax);
+  return IsSetRangeScale(w.XScale, w.XMin, w.XMax) && IsSetRangeScale(w.YScale, w.YMin, w.YMax);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The plotting window: pixel/world conversions, grid and axes, and the C and E commands.
 #include <cmath>
 
+#include "buffer/buffer.h"
 #include "expr/real48.h"
 #include "graph/graph_internal.h"
 #include "graph/scale.h"
@@ -64,6 +65,18 @@ int16_t GridCount(double min, double max) {
   if (count > INT16_MAX) return INT16_MAX;
   if (count < INT16_MIN) return INT16_MIN;
   return static_cast<int16_t>(count);
+}
+
+bool SetRangeScaleNear(double scale, double min, double max, int units, double& ours) {
+  double typedMin = min, typedMax = max;
+  NumberFieldGives(min, units, typedMin);  // either left as it is when no text gives it
+  NumberFieldGives(max, units, typedMax);
+  for (int count : {GridCount(min, max), GridCount(typedMin, typedMax)}) {
+    if (count < 0) continue;  // -1 for a width below 2^-53, which no field can type
+    ours = RoundToReal48(double{GraphSpan} / (count + 1));
+    if (Real48ValuesNear(scale, ours, units)) return true;
+  }
+  return false;
 }
 
 void DrawGrid(int16_t verticalCount, int16_t horizontalCount) {

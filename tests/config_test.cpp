@@ -762,12 +762,22 @@ TEST(ConfigLoad, NumbersAFewStepsOffShowAsTheirTexts) {
       EXPECT_EQ(EntryText(b), EntryText(a)) << steps << " steps";
     }
   }
-  // The R command's bounds: 20 a step below still shows as 20.
-  Record r = Handmade();
-  r.SetReal(kWindowOffset + 24, Stepped(kTwenty, -1));
-  std::string dir = DirWith({{"H.VXP", r.bytes}});
-  RunResult run = RunVexaplot({"LOAD:H"}, " R\n", true, dir);
-  EXPECT_TRUE(run.HasTrace("text 95 445 9 default h 1 20")) << ::testing::PrintToString(run.TraceWith("text 95 "));
+  // The R command's bounds and pixel sizes, in the window -2..2 by -6..6, whose pixel width
+  // 0.0125 is half a thousandth: as our own file shows them.
+  auto shownByR = [](int steps) {
+    Record r;
+    r.Window(Stepped(RealOf(80), steps), Stepped(RealOf(320.0 / 12), steps), RealOf(6), Stepped(RealOf(-6), steps),
+             Stepped(RealOf(2), -std::abs(steps)), RealOf(-2));
+    RunResult run = RunVexaplot({"LOAD:W"}, " R\n", true, DirWith({{"W.VXP", r.bytes}}));
+    EXPECT_TRUE(run.HasTrace(kLoaded)) << steps << " steps";
+    std::vector<std::string> texts = run.TraceWith("text 95 ");
+    for (const std::string& line : run.TraceWith("text 245 ")) texts.push_back(line);
+    return texts;
+  };
+  const std::vector<std::string> ours = shownByR(0);
+  ASSERT_EQ(ours.size(), 6u);
+  EXPECT_EQ(ours[1], "text 95 445 9 default h 1 2");
+  for (int steps : {-4, -1, 1, 4}) EXPECT_EQ(shownByR(steps), ours) << steps << " steps";
 }
 
 TEST(ConfigLoad, FreeSlotsThatAreNotEmptyAreEmptiedKeepingTheirColour) {
