@@ -42,7 +42,8 @@ std::string Prefix(const EquationSlot& slot) {
 
 // Each count of decimals has one candidate text: the value's digits at that count, written as
 // short as the field allows (".05", "-.5"), and read back as the field reads it. A few steps
-// of the last place never change those digits, since even five digits lie 1e-5 apart.
+// of the last place move a typed value's digits by far less than half of the fifth, so it
+// finds the same text.
 bool NumberFieldGives(double value, int units, double& typed) {
   double scale = 1;
   for (int decimals = 0; decimals < NumberLimit; ++decimals, scale *= 10) {

@@ -24,7 +24,8 @@ double RoundToReal48(double v);
 // program stores for the same text or computation and still be taken for it. Other writers
 // truncate, or convert decimals and divide without correct rounding, which costs a step or
 // two; 4 allows for that twice over, and stays far below the distance between any two texts
-// a field or an equation holds (at least 1e-10 relative, about 50 steps).
+// a field or an equation holds (at least 1e-10 relative, 55 steps or more), so a value still
+// stands for exactly one text.
 inline constexpr int ForeignRoundingUnits = 4;
 
 // Whether a and b lie at most units steps of the last place apart: the same bytes, or both
