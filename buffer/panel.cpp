@@ -57,8 +57,11 @@ bool NumberFieldGives(double value, int units, double& typed) {
     }
     if (value < 0) text.insert(0, 1, '-');
     if (text.size() > static_cast<size_t>(NumberLimit)) continue;
-    typed = RoundToReal48(NumberFieldValue(text));
-    if (Real48ValuesNear(typed, value, units)) return true;
+    double read = RoundToReal48(NumberFieldValue(text));
+    if (Real48ValuesNear(read, value, units)) {
+      typed = read;
+      return true;
+    }
   }
   return false;
 }

@@ -680,6 +680,10 @@ TEST(ConfigLoad, AnotherWritersRoundingIsTakenUpToTheLimit) {
          r.SetReal(kWindowOffset + 18, v);
        },
        kRange, all},
+      // Y from -.7 to 2.3 is a little less than 3 high here, which counts 1 grid line and
+      // gives the scale 160; a writer whose subtraction rounds to a Real48 has it 3 high.
+      {"YScale 320/3 for the window -.7..2.3", RealOf(320.0 / 3),
+       [](Record& r, const Real& v) { r.Window(kSixteen, v, RealOf(2.3), RealOf(-.7), kTen, kMinusTen); }, kRange, all},
       // The old tolerance, 2^-39 of the scale, already took one step above.
       {"YScale of the window 0..3 by 0..7", RealOf(320.0 / 7),
        [](Record& r, const Real& v) { r.Window(RealOf(320.0 / 3), v, RealOf(7), kZero, RealOf(3), kZero); }, kRange,
