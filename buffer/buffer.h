@@ -68,8 +68,14 @@ void ShowBufferState();
 void ReportInactiveBuffer();
 void ToggleBuffer();
 
+// Whether value is one the number field gives (at most NumberLimit characters: a minus, digits
+// and a point) rounded to a Real48, as a vertical line or a window bound holds it, to within
+// units steps of the last place; typed is then the value this program stores for that text.
+bool NumberFieldGives(double value, int units, double& typed);
 // The text of a number: "π" / "-π" for the PI constant when withPi, a whole number without a
-// point, any other with three decimals; at most NumberTextLimit characters.
+// point, any other with three decimals; at most NumberTextLimit characters. A number that
+// another writer rounded differently shows as the one this program stores for its text: a
+// token's as the tokenizer reads it (withPi), a vertical line's as the number field does.
 std::string NumberText(const Real48& value, bool withPi);
 // An entry's written form in code page 437: its prefix (Y=, Y≥, Y≤, X=, X≥, X≤), then its
 // tokens (number tokens with the π forms) or its X value (without them). A function's text

@@ -40,7 +40,37 @@ std::string Prefix(const EquationSlot& slot) {
 
 }  // namespace
 
-std::string NumberText(const Real48& value, bool withPi) {
+// Each count of decimals has one candidate text: the value's digits at that count, written as
+// short as the field allows (".05", "-.5"), and read back as the field reads it. A few steps
+// of the last place move a typed value's digits by far less than half of the fifth, so it
+// finds the same text.
+bool NumberFieldGives(double value, int units, double& typed) {
+  double scale = 1;
+  for (int decimals = 0; decimals < NumberLimit; ++decimals, scale *= 10) {
+    double digits = std::round(std::fabs(value) * scale);
+    if (digits >= std::pow(10.0, NumberLimit)) return false;  // more digits than the field holds
+    std::string text = std::to_string(static_cast<long long>(digits));
+    if (decimals > 0) {
+      if (text.size() < static_cast<size_t>(decimals)) text.insert(0, decimals - text.size(), '0');
+      text.insert(text.size() - decimals, 1, '.');
+      if (text[0] == '0') text.erase(0, 1);
+    }
+    if (value < 0) text.insert(0, 1, '-');
+    if (text.size() > static_cast<size_t>(NumberLimit)) continue;
+    double read = RoundToReal48(NumberFieldValue(text));
+    if (Real48ValuesNear(read, value, units)) {
+      typed = read;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string NumberText(const Real48& stored, bool withPi) {
+  Real48 value = stored;
+  double typed = 0;
+  if (withPi) value = TypedNumber(stored, ForeignRoundingUnits);
+  else if (NumberFieldGives(Real48ToDouble(stored), ForeignRoundingUnits, typed)) DoubleToReal48(typed, value);
   if (withPi && SameReal48(value, PiValue)) return "\xE3";
   if (withPi && SameReal48(value, kMinusPi)) return "-\xE3";
   double number = Real48ToDouble(value);

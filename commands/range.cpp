@@ -46,6 +46,24 @@ void EnterAxis(const RangeAxis& axis, double& min, double& max) {
   }
 }
 
+// A window bound as its text reads it: one that came from another writer's file a few steps
+// of the last place below a whole number still shows that number.
+double TypedBound(double v) {
+  double typed = 0;
+  return NumberFieldGives(v, ForeignRoundingUnits, typed) ? typed : v;
+}
+
+// The window as this program holds it for the same texts: one loaded from another writer's
+// file, a few steps off, then shows the bounds and pixel sizes ours shows. Any window this
+// program set is its own.
+ScaleRecord ShownWindow(const ScaleRecord& w) {
+  ScaleRecord shown = {TypedBound(w.XMin), TypedBound(w.XMax), TypedBound(w.YMin), TypedBound(w.YMax), w.XScale, w.YScale};
+  double ours = 0;
+  if (SetRangeScaleNear(w.XScale, w.XMin, w.XMax, ForeignRoundingUnits, ours)) shown.XScale = ours;
+  if (SetRangeScaleNear(w.YScale, w.YMin, w.YMax, ForeignRoundingUnits, ours)) shown.YScale = ours;
+  return shown;
+}
+
 }  // namespace
 
 std::string IntegerText(double v) {
@@ -68,13 +86,18 @@ void SetRangeCommand() {
   DrawText(160, MessageLine2, LightGray, "Y Maximum:");
   DrawText(160, MessageLine3, LightGray, "\x7F" "y:");
   DrawText(310, MessageLine1, LightGray, "Change current values? (Y/N)");
+  // The pixel sizes by the conversions themselves, on the window as shown for a moment.
+  const ScaleRecord held = Scale;
+  Scale = ShownWindow(held);
+  const ScaleRecord shown = Scale;
   double dx = std::fabs(ColumnToX(201) - ColumnToX(200));
   double dy = std::fabs(RowToY(201) - RowToY(200));
-  DrawText(95, MessageLine1, LightBlue, IntegerText(Scale.XMin));
-  DrawText(95, MessageLine2, LightBlue, IntegerText(Scale.XMax));
+  Scale = held;
+  DrawText(95, MessageLine1, LightBlue, IntegerText(shown.XMin));
+  DrawText(95, MessageLine2, LightBlue, IntegerText(shown.XMax));
   DrawText(95, MessageLine3, LightBlue, PixelSizeText(dx));
-  DrawText(245, MessageLine1, LightBlue, IntegerText(Scale.YMin));
-  DrawText(245, MessageLine2, LightBlue, IntegerText(Scale.YMax));
+  DrawText(245, MessageLine1, LightBlue, IntegerText(shown.YMin));
+  DrawText(245, MessageLine2, LightBlue, IntegerText(shown.YMax));
   DrawText(245, MessageLine3, LightBlue, PixelSizeText(dy));
   char key = ReadAllowedKey("YN");
   ClearMessageArea();

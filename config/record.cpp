@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 
 #include "config/config.h"
@@ -25,35 +24,14 @@ std::array<double, WindowValues> WindowInRecordOrder(const ScaleRecord& window) 
 }
 
 // Whether a token list is one that typing could have built: the tokens of a line of at most
-// InputLineLimit characters, exactly as the tokenizer writes them (no two operands side by
-// side, no unary minus where it writes a signed number, at most MaxTypedTokens), passed by
-// the validator, with only tkBlank after the end.
+// InputLineLimit characters, as the tokenizer writes them (no two operands side by side, no
+// unary minus where it writes a signed number, at most MaxTypedTokens), passed by the
+// validator, with only tkBlank after the end. Its numbers may carry another writer's rounding.
 bool StoredListIsSound(const TokenList& list) {
   for (int i = CountTokens(list); i < TokenListSize; ++i)
     if (!IsOperatorToken(list.At[i], tkBlank)) return false;
   std::string line;
-  return ShortestTypedLine(list, line) && line.size() <= static_cast<size_t>(InputLineLimit);
-}
-
-// Whether value is one the number field gives (at most NumberLimit characters: a minus, digits
-// and a point), rounded to a Real48 as every reader of the field rounds it. Each count of
-// decimals has one candidate text: the value's digits at that count, written as short as the
-// field allows (".05", "-.5"), and read back as the field reads it.
-bool NumberFieldGives(double value) {
-  double scale = 1;
-  for (int decimals = 0; decimals < NumberLimit; ++decimals, scale *= 10) {
-    double digits = std::round(std::fabs(value) * scale);
-    if (digits >= std::pow(10.0, NumberLimit)) return false;  // more digits than the field holds
-    std::string text = std::to_string(static_cast<long long>(digits));
-    if (decimals > 0) {
-      if (text.size() < static_cast<size_t>(decimals)) text.insert(0, decimals - text.size(), '0');
-      text.insert(text.size() - decimals, 1, '.');
-      if (text[0] == '0') text.erase(0, 1);
-    }
-    if (value < 0) text.insert(0, 1, '-');
-    if (text.size() <= static_cast<size_t>(NumberLimit) && RoundToReal48(NumberFieldValue(text)) == value) return true;
-  }
-  return false;
+  return ShortestTypedLine(list, line, ForeignRoundingUnits) && line.size() <= static_cast<size_t>(InputLineLimit);
 }
 
 // Whether an occupied slot holds an entry some command could have stored: one of the plot
@@ -63,27 +41,30 @@ bool StoredEntryIsSound(const EquationSlot& slot) {
   if (!IsPlotColor(slot.Colour)) return false;
   if (slot.Vertical > 1 || slot.Inequality > 1) return false;
   if (SlotIsInequality(slot) && SlotInequalityType(slot) > 1) return false;
-  if (SlotIsVertical(slot)) return NumberFieldGives(SlotX(slot));
+  double typed = 0;
+  if (SlotIsVertical(slot)) return NumberFieldGives(SlotX(slot), ForeignRoundingUnits, typed);
   TokenList list;
   SlotTokens(slot, list);
   return StoredListIsSound(list);
 }
 
-// Whether scale is the one Set Range computes for a window from min to max: GraphSpan over
-// one more than the grid count, to within a 2^-39 part of it (a step of a Real48 or more),
-// so that a scale rounded to a Real48 in any way is taken.
+// Whether scale is one Set Range computes for a window from min to max, allowing for another
+// writer's rounding. The ends, 320 and 1, are whole quotients every divider gives exactly, so
+// nothing beyond them is taken.
 bool IsSetRangeScale(double scale, double min, double max) {
-  int count = GridCount(min, max);  // -1 for a width below 2^-53, which no field can type
-  if (count < 0) return false;
-  double exact = double{GraphSpan} / (count + 1);
-  return std::fabs(scale - exact) <= std::ldexp(exact, -real48::FractionBits);
+  double ours = 0;
+  return scale >= MinWindowScale && scale <= MaxWindowScale &&
+         SetRangeScaleNear(scale, min, max, ForeignRoundingUnits, ours);
 }
 
 // Whether the window is one Set Range could have produced, so that the grid, the axes and
 // the conversions agree: bounds the number field gives within the limit, each minimum below
 // its maximum, and the scales Set Range computes for those bounds.
 bool WindowIsSound(const ScaleRecord& w) {
-  auto inBounds = [](double v) { return v >= -WindowBoundLimit && v <= WindowBoundLimit && NumberFieldGives(v); };
+  auto inBounds = [](double v) {
+    double typed = 0;
+    return v >= -WindowBoundLimit && v <= WindowBoundLimit && NumberFieldGives(v, ForeignRoundingUnits, typed);
+  };
   if (!inBounds(w.XMin) || !inBounds(w.XMax) || !inBounds(w.YMin) || !inBounds(w.YMax)) return false;
   if (!(w.XMin < w.XMax && w.YMin < w.YMax)) return false;
   return IsSetRangeScale(w.XScale, w.XMin, w.XMax) && IsSetRangeScale(w.YScale, w.YMin, w.YMax);

@@ -20,6 +20,22 @@ bool DoubleToReal48(double value, Real48& out);
 // can hold it.
 double RoundToReal48(double v);
 
+// How many steps of a Real48's last place a value read from a file may lie from the one this
+// program stores for the same text or computation and still be taken for it. Other writers
+// truncate, or convert decimals and divide without correct rounding, which costs a step or
+// two; 4 allows for that twice over, and stays far below the distance between any two texts
+// a field or an equation holds (at least 1e-10 relative, 55 steps or more), so a value still
+// stands for exactly one text.
+inline constexpr int ForeignRoundingUnits = 4;
+
+// Whether a and b lie at most units steps of the last place apart: the same bytes, or both
+// non-zero with one sign and fields that differ by at most units (counted across a power of
+// two as one step). A zero, whatever its other bytes, is near only to itself.
+bool Real48Near(const Real48& a, const Real48& b, int units);
+// The same for two doubles that are Real48 values exactly (as Real48ToDouble gives them);
+// equal values are always near.
+bool Real48ValuesNear(double a, double b, int units);
+
 // The codec itself, on the 40-bit field and the exponent byte, inline because the evaluator
 // converts on every step; the functions above and the token accessors use these.
 namespace real48 {

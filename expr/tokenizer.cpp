@@ -207,15 +207,16 @@ void ReadNext(Tokenizer& t) {
 
 
 
-// The shortest text the tokenizer reads as exactly this number: PI, -PI, or a decimal of at
-// most NumberTextLimit characters. Before a power a minus and one character would be read as
-// a unary minus instead, so such a text gets a final point ("-5." is still -5). False when no
-// text of the limit gives these bytes.
-bool ShortestNumberText(const Token& token, bool beforePower, std::string& text) {
+// The shortest text the tokenizer reads as this number, to within units steps of the last
+// place: PI, -PI, or a decimal of at most NumberTextLimit characters. Before a power a minus
+// and one character would be read as a unary minus instead, so such a text gets a final point
+// ("-5." is still -5). False when no text of the limit gives these bytes.
+bool ShortestNumberText(const Token& token, bool beforePower, int units, std::string& text) {
   Real48 value = TokenReal(token);
-  uint64_t piField = real48::FieldOf(PiValue);
-  if (value.Bytes[0] == PiValue.Bytes[0] && (NumberField(token) | real48::SignBit) == (piField | real48::SignBit)) {
-    text = NumberField(token) == piField ? "PI" : "-PI";
+  Real48 absolute = value;
+  absolute.Bytes[5] &= 0x7F;  // the sign bit
+  if (Real48Near(absolute, PiValue, units)) {
+    text = absolute.Bytes[5] == value.Bytes[5] ? "PI" : "-PI";
     return true;
   }
   double magnitude = std::fabs(TokenNumber(token));
@@ -232,7 +233,7 @@ bool ShortestNumberText(const Token& token, bool beforePower, std::string& text)
     if (negative && beforePower && candidate.size() == 2) candidate += ".";
     if (candidate.size() > NumberTextLimit) continue;
     Real48 read;
-    if (ConvertNumberText(candidate, read) && std::memcmp(read.Bytes, value.Bytes, sizeof read.Bytes) == 0) {
+    if (ConvertNumberText(candidate, read) && Real48Near(read, value, units)) {
       text = candidate;
       return true;
     }
@@ -250,25 +251,26 @@ bool ProductIsImplied(const Token& left, std::string_view before, std::string_vi
   return IsIn(NumberChars, after.front()) && !IsIn(NumberChars, before.back());
 }
 
-// The typed text of token i of a list of count tokens, assuming every code is 0..22.
-bool TypedTokenText(const TokenList& list, int i, int count, std::string& text) {
+// The typed text of token i of a list of count tokens, assuming every code is 0..22; a number
+// to within units steps of the last place.
+bool TypedTokenText(const TokenList& list, int i, int count, int units, std::string& text) {
   const Token& token = list.At[i];
   if (!IsNumberToken(token)) {
     text = TokenTable[token.Data[0]].typedName;  // a unary minus is typed as any other minus
     return true;
   }
   bool beforePower = i + 1 < count && IsOperatorToken(list.At[i + 1], tkPower);
-  return ShortestNumberText(token, beforePower, text);
+  return ShortestNumberText(token, beforePower, units, text);
 }
 
-// Whether two lists hold the same tokens: kinds, operator codes and number bytes.
-bool SameTokens(const TokenList& a, const TokenList& b, int count) {
+// Whether two lists hold the same tokens: kinds, operator codes, and numbers within units
+// steps of the last place.
+bool SameTokens(const TokenList& a, const TokenList& b, int count, int units) {
   for (int i = 0; i <= count && i < TokenListSize; ++i) {
     const Token& x = a.At[i];
     const Token& y = b.At[i];
     if (x.Kind != y.Kind) return false;
-    size_t meaningful = IsNumberToken(x) ? sizeof x.Data : 1;
-    if (std::memcmp(x.Data, y.Data, meaningful) != 0) return false;
+    if (IsNumberToken(x) ? !Real48Near(TokenReal(x), TokenReal(y), units) : x.Data[0] != y.Data[0]) return false;
   }
   return true;
 }
@@ -284,7 +286,21 @@ uint8_t TokenizeEquation(std::string_view line, TokenList& list) {
   return ValidateEquation(list);
 }
 
-bool ShortestTypedLine(const TokenList& list, std::string& line) {
+Real48 TypedNumber(const Real48& value, int units) {
+  Token token;
+  SetNumber(token, value);
+  std::string text;
+  Real48 typed;
+  if (!ShortestNumberText(token, false, units, text)) return value;
+  if (text == "PI" || text == "-PI") {
+    typed = PiValue;
+    typed.Bytes[5] |= value.Bytes[5] & 0x80;  // the sign bit
+    return typed;
+  }
+  return ConvertNumberText(text, typed) ? typed : value;
+}
+
+bool ShortestTypedLine(const TokenList& list, std::string& line, int units) {
   line.clear();
   int count = CountTokens(list);
   if (count == 0 || count > MaxTypedTokens) return false;
@@ -294,9 +310,9 @@ bool ShortestTypedLine(const TokenList& list, std::string& line) {
   }
   std::string previous, text, next;
   for (int i = 0; i < count; ++i) {
-    if (!TypedTokenText(list, i, count, text)) return false;
+    if (!TypedTokenText(list, i, count, units, text)) return false;
     if (IsOperatorToken(list.At[i], tkTimes) && i > 0 && i + 1 < count) {
-      if (!TypedTokenText(list, i + 1, count, next)) return false;
+      if (!TypedTokenText(list, i + 1, count, units, next)) return false;
       if (ProductIsImplied(list.At[i - 1], previous, next)) text.clear();
     }
     line += text;
@@ -305,5 +321,5 @@ bool ShortestTypedLine(const TokenList& list, std::string& line) {
   // The line must give the list back: anything the tokenizer would read otherwise (two
   // operands side by side, a unary minus where it writes a signed number) is no typed list.
   TokenList again;
-  return TokenizeEquation(line, again) == 0 && CountTokens(again) == count && SameTokens(list, again, count);
+  return TokenizeEquation(line, again) == 0 && CountTokens(again) == count && SameTokens(list, again, count, units);
 }

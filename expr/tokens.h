@@ -200,9 +200,14 @@ int CountTokens(const TokenList& list);
 uint8_t TokenizeEquation(std::string_view line, TokenList& list);
 // The shortest line that tokenizes and validates to exactly list (kinds, operator codes, number
 // bytes), with every product the tokenizer would insert left out; false, with line empty or
-// partial, when no line gives list: the list was not built by the tokenizer. The line may be
-// longer than any typed one, which the caller checks.
-bool ShortestTypedLine(const TokenList& list, std::string& line);
+// partial, when no line gives list: the list was not built by the tokenizer. With units above
+// 0 a number may lie that many steps of its last place from the one the line gives (another
+// writer's rounding). The line may be longer than any typed one, which the caller checks.
+bool ShortestTypedLine(const TokenList& list, std::string& line, int units = 0);
+// The number the tokenizer stores for the shortest text (PI among them) that gives value to
+// within units steps of the last place; value itself when no text of NumberTextLimit
+// characters comes that near. A number the tokenizer stored is its own.
+Real48 TypedNumber(const Real48& value, int units);
 // Checks a built list by the four rules in order; gives the code of the first that fails
 // (2..5), or 0 when the list passes. Never changes the list.
 uint8_t ValidateEquation(const TokenList& list);

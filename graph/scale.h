@@ -37,6 +37,13 @@ int32_t XToColumn(double x);
 // Trunc(|max - min| - 1), the number of grid lines inside a window of that width,
 // held to the 16-bit range.
 int16_t GridCount(double min, double max);
+// The scale Set Range computes for a window from min to max (GraphSpan over one more than the
+// grid count, rounded to a Real48) that lies within units steps of the last place of scale,
+// in ours. A width within a rounding step of a whole number may have been counted the other
+// way by another writer, so the grid count is taken of these bounds or of the values the
+// number field gives for their texts, each with the width as it is or rounded to a Real48
+// either way. False when none is that near.
+bool SetRangeScaleNear(double scale, double min, double max, int units, double& ours);
 
 // Draws the grid lines and the axes over what the area shows. Lines that would fall
 // outside the graph area are not drawn, so the work is bounded whatever Scale holds.

@@ -1,6 +1,9 @@
 // The plotting window: pixel/world conversions, grid and axes, and the C and E commands.
+#include <array>
 #include <cmath>
+#include <cstdint>
 
+#include "buffer/buffer.h"
 #include "expr/real48.h"
 #include "graph/graph_internal.h"
 #include "graph/scale.h"
@@ -64,6 +67,30 @@ int16_t GridCount(double min, double max) {
   if (count > INT16_MAX) return INT16_MAX;
   if (count < INT16_MIN) return INT16_MIN;
   return static_cast<int16_t>(count);
+}
+
+bool SetRangeScaleNear(double scale, double min, double max, int units, double& ours) {
+  double typedMin = min, typedMax = max;
+  NumberFieldGives(min, units, typedMin);  // either left as it is when no text gives it
+  NumberFieldGives(max, units, typedMax);
+  // The counts of the width as it is, then as a writer whose subtraction rounds to a Real48
+  // has it, either way: the two Real48 values around it (one, when it is a Real48 itself).
+  std::array<double, 6> widths{};
+  size_t n = 0;
+  for (double width : {std::fabs(max - min), std::fabs(typedMax - typedMin)}) {
+    auto bits = real48::BitCast<uint64_t>(width);
+    uint64_t down = bits & ~((uint64_t{1} << real48::DroppedBits) - 1);
+    widths[n++] = width;
+    widths[n++] = real48::BitCast<double>(down);
+    widths[n++] = down == bits ? width : real48::BitCast<double>(down + (uint64_t{1} << real48::DroppedBits));
+  }
+  for (double width : widths) {
+    int count = GridCount(0, width);
+    if (count < 0) continue;  // -1 for a width below 2^-53, which no field can type
+    ours = RoundToReal48(double{GraphSpan} / (count + 1));
+    if (Real48ValuesNear(scale, ours, units)) return true;
+  }
+  return false;
 }
 
 void DrawGrid(int16_t verticalCount, int16_t horizontalCount) {

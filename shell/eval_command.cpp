@@ -1,10 +1,13 @@
 // --eval: an equation checked as if typed, then its value at each X given, without a screen.
+#include <cfenv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "commands/commands.h"
+#include "expr/real48.h"
 #include "expr/tokens.h"
 #include "screen/screen.h"
 #include "shell/options.h"
@@ -41,6 +44,25 @@ bool IsDecimalNumber(const std::string& text) {
   return i == text.size();
 }
 
+// The decimal text as a double that rounds to the Real48 nearest the decimal itself. The
+// nearest double can be the midpoint of two Real48 values when the decimal lies just beside
+// it, and rounding that to even would be a second rounding; the text read again rounded
+// down and up tells which side the decimal lies on (neither, when it is the midpoint).
+double DecimalForReal48(const std::string& text) {
+  double nearest = std::strtod(text.c_str(), nullptr);
+  constexpr uint64_t dropped = (uint64_t{1} << real48::DroppedBits) - 1;
+  constexpr uint64_t half = uint64_t{1} << (real48::DroppedBits - 1);
+  if ((real48::BitCast<uint64_t>(nearest) & dropped) != half) return nearest;
+  std::fesetround(FE_DOWNWARD);
+  double below = std::strtod(text.c_str(), nullptr);
+  std::fesetround(FE_UPWARD);
+  double above = std::strtod(text.c_str(), nullptr);
+  std::fesetround(FE_TONEAREST);
+  if (below < nearest) return std::nextafter(nearest, -INFINITY);
+  if (above > nearest) return std::nextafter(nearest, INFINITY);
+  return nearest;
+}
+
 // The X of a command line, rounded to Real48; false with a message when it is none.
 bool ParseX(const std::string& text, double& x, std::string& error) {
   if (!IsDecimalNumber(text)) {
@@ -48,7 +70,7 @@ bool ParseX(const std::string& text, double& x, std::string& error) {
     return false;
   }
   Real48 rounded;  // strtod gives an infinity for an overflow, which no Real48 holds
-  if (!DoubleToReal48(std::strtod(text.c_str(), nullptr), rounded)) {
+  if (!DoubleToReal48(DecimalForReal48(text), rounded)) {
     error = "--eval: X value '" + text + "' is beyond the number range (about 1.7e38)";
     return false;
   }

@@ -192,6 +192,11 @@ bool ApplyOption(std::string_view name, const std::string& text, CommandLine& li
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
   bool optionsEnded = false;
+  // A run does one thing: a second tool, or a screen's output beside a tool, would be
+  // dropped without a word, so the line is refused instead.
+  std::string tool;
+  std::string conflict;
+  std::string screenOutput;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (optionsEnded || arg.rfind("--", 0) != 0) {
@@ -225,6 +230,13 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       text = argv[++i];
     }
     if (!ApplyOption(name, text, line, error)) return false;
+    if (name == "--eval" || name == "--thumbnail" || name == "--print-config") {
+      if (!tool.empty() && conflict.empty())
+        conflict = tool == name ? "option " + name + " is given twice"
+                                : "options " + tool + " and " + name + " cannot be used together";
+      tool = name;
+    }
+    if ((name == "--screenshot" || name == "--trace") && screenOutput.empty()) screenOutput = name;
     // The X values follow the equation to the end of the line.
     if (name == "--eval") {
       for (++i; i < argc; ++i) line.evalX.push_back(argv[i]);
@@ -238,6 +250,13 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       line.configPath = argv[++i];
       line.thumbnailPath = argv[++i];
     }
+  }
+  if (line.kind == RunKind::Help || line.kind == RunKind::Version) return true;
+  if (conflict.empty() && !tool.empty() && !screenOutput.empty())
+    conflict = "option " + screenOutput + " needs a screen, which " + tool + " does not open";
+  if (!conflict.empty()) {
+    error = conflict;
+    return false;
   }
   return true;
 }

@@ -292,14 +292,17 @@ TEST(NumberText, WholeThreeDecimalsAndTheTenCharacterCut) {
   }
 }
 
-TEST(NumberText, PiFormsOnlyForTheExactConstantAndOnlyWithPi) {
+// The constant as another writer rounds it (a few steps of the last place off) is PI as well.
+TEST(NumberText, PiFormsOnlyForTheConstantAndOnlyWithPi) {
   const Real48 minusPi = {{0x82, 0x1F, 0xA2, 0xDA, 0x0F, 0xC9}};
   EXPECT_EQ(NumberText(PiValue, true), "\xE3");
   EXPECT_EQ(NumberText(minusPi, true), "-\xE3");
   EXPECT_EQ(NumberText(PiValue, false), "3.142");
   EXPECT_EQ(NumberText(minusPi, false), "-3.142");
   Real48 nearPi = PiValue;
-  nearPi.Bytes[1] ^= 1;  // the lowest fraction bit
+  nearPi.Bytes[1] -= ForeignRoundingUnits;  // steps of the last place
+  EXPECT_EQ(NumberText(nearPi, true), "\xE3");
+  nearPi.Bytes[1] -= 1;
   EXPECT_EQ(NumberText(nearPi, true), "3.142");
   EXPECT_EQ(NumberText(R48(3.14159), true), "3.142");
 }

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -50,6 +52,30 @@ Real RealOf(double v) {
   Real48 r{};
   EXPECT_TRUE(DoubleToReal48(v, r)) << v;
   return {r.Bytes[0], r.Bytes[1], r.Bytes[2], r.Bytes[3], r.Bytes[4], r.Bytes[5]};
+}
+
+// r moved by steps units of its last place, its sign kept: what a writer that rounds
+// differently stores (the exponent byte moves with a carry out of the fraction).
+Real Stepped(const Real& r, int steps) {
+  uint64_t field = 0;
+  for (int i = 5; i >= 1; --i) field = field << 8 | r[static_cast<size_t>(i)];
+  uint64_t sign = field & (uint64_t{1} << 39);
+  uint64_t magnitude = (uint64_t{r[0]} << 39 | (field & ((uint64_t{1} << 39) - 1))) + static_cast<uint64_t>(steps);
+  Real out{};
+  out[0] = static_cast<uint8_t>(magnitude >> 39);
+  field = (magnitude & ((uint64_t{1} << 39) - 1)) | sign;
+  for (int i = 1; i <= 5; ++i) out[static_cast<size_t>(i)] = static_cast<uint8_t>(field >> (8 * (i - 1)));
+  return out;
+}
+
+// The Real48 of v rounded toward zero, as a writer that truncates stores it.
+Real TruncatedRealOf(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits &= ~((uint64_t{1} << (52 - 39)) - 1);
+  double truncated;
+  std::memcpy(&truncated, &bits, sizeof truncated);
+  return RealOf(truncated);
 }
 
 // Token codes as the file holds them.
@@ -487,6 +513,16 @@ TEST(ConfigLoad, RefusedFilesChangeNothing) {
   add("XScale 0.5", kRange, [](Record& r) { r.SetReal(kWindowOffset, kHalf); });
   add("XScale 0", kRange, [](Record& r) { r.SetReal(kWindowOffset, kZero); });
   add("YScale 321", kRange, [](Record& r) { r.SetReal(kWindowOffset + 6, kThreeHundredTwentyOne); });
+  // Scales a step beyond the ends, which every divider gives exactly.
+  add("YScale a step above 320 for a window 1 high", kRange, [](Record& r) {
+    r.SetReal(kWindowOffset + 18, RealOf(4));
+    r.SetReal(kWindowOffset + 6, Stepped(RealOf(320), 1));
+  });
+  add("XScale a step below 1 for a window 320 wide", kRange, [](Record& r) {
+    r.SetReal(kWindowOffset + 24, RealOf(160));
+    r.SetReal(kWindowOffset + 30, RealOf(-160));
+    r.SetReal(kWindowOffset, Stepped(RealOf(1), -1));
+  });
   // Scales that Set Range would not compute for the bounds beside them.
   add("XMax 2^-100 with XScale 16", kRange, [](Record& r) { r.SetReal(kWindowOffset + 24, kTiny); });
   add("YScale 16 for a window 10 high", kRange, [](Record& r) { r.SetReal(kWindowOffset + 6, kSixteen); });
@@ -496,8 +532,7 @@ TEST(ConfigLoad, RefusedFilesChangeNothing) {
   // (too many digits, or finer than it is read), colours that are not plot colours, and
   // bounds the field cannot give although the scale beside them fits.
   const Real kPi = RealOf(3.14159265358979);
-  Real aboveTenth = RealOf(.1);
-  ++aboveTenth[1];  // one step above the field's .1
+  const Real aboveTenth = Stepped(RealOf(.1), ForeignRoundingUnits + 1);  // further than another writer's rounding
   add("vertical line at 1.7e38", kSecond, [](Record& r) { r.Vertical(2, 11, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, 0); });
   add("vertical line at 123456", kSecond, [](Record& r) { r.Vertical(2, 11, RealOf(123456), 0); });
   add("vertical line at -10000", kSecond, [](Record& r) { r.Vertical(2, 11, RealOf(-10000), 0); });
@@ -590,6 +625,163 @@ TEST(ConfigLoad, EveryValueTheNumberFieldGivesLoads) {
     ConfigCheck check = CheckConfigBytes(r.bytes.data(), r.bytes.size(), state);
     ASSERT_EQ(check.problem, ConfigAccepted) << "X from " << v << " to " << max;
   }
+}
+
+namespace {
+
+// The value of Real48 bytes.
+double ValueOf(const Real& r) {
+  Real48 value;
+  std::copy(r.begin(), r.end(), value.Bytes);
+  return Real48ToDouble(value);
+}
+
+// The Real48 the tokenizer stores for a number's text.
+Real TokenizedRealOf(const char* text) {
+  TokenList list;
+  EXPECT_EQ(TokenizeEquation(text, list), 0) << text;
+  Real48 value = TokenReal(list.At[0]);
+  return {value.Bytes[0], value.Bytes[1], value.Bytes[2], value.Bytes[3], value.Bytes[4], value.Bytes[5]};
+}
+
+}  // namespace
+
+// Files written by a program that rounds its Real48 values differently (truncating, or
+// converting decimals and dividing without correct rounding) hold values a step or a few from
+// ours. Up to ForeignRoundingUnits steps they load and are kept byte for byte; a step further
+// they are refused as any value no command stores.
+TEST(ConfigLoad, AnotherWritersRoundingIsTakenUpToTheLimit) {
+  struct Place {
+    const char* what;
+    Real typed;  // the value this program stores
+    std::function<void(Record&, const Real&)> put;
+    const char* sentence;  // the refusal past the limit
+    std::vector<int> steps;  // those that load
+  };
+  const std::vector<int> all = {-4, -3, -2, -1, 1, 2, 3, 4};
+  static_assert(ForeignRoundingUnits == 4);
+  const char* const kFirst = "Equation #1 in the file is damaged";
+  const char* const kSecond = "Equation #2 in the file is damaged";
+  const char* const kRange = "File holds a bad plotting range";
+  const Real pi = {PiValue.Bytes[0], PiValue.Bytes[1], PiValue.Bytes[2], PiValue.Bytes[3], PiValue.Bytes[4], PiValue.Bytes[5]};
+  const Place places[] = {
+      {"vertical line at .1", RealOf(.1), [](Record& r, const Real& v) { r.Vertical(2, 11, v, 0); }, kSecond, all},
+      {"vertical line at -.005", RealOf(-.005), [](Record& r, const Real& v) { r.Vertical(2, 11, v); }, kSecond, all},
+      {"number .3 in .3X", TokenizedRealOf(".3"),
+       [](Record& r, const Real& v) { r.Function(1, 14, {Num(v), Op(Times), Op(X)}); }, kFirst, all},
+      {"number 1234.56789 in X+1234.56789", TokenizedRealOf("1234.56789"),
+       [](Record& r, const Real& v) { r.Function(1, 14, {Op(X), Op(Plus), Num(v)}); }, kFirst, all},
+      {"PI in PIX", pi, [](Record& r, const Real& v) { r.Function(1, 14, {Num(v), Op(Times), Op(X)}); }, kFirst, all},
+      // Just below 20 the width 20 counts one grid line fewer here; the writer counted 19.
+      {"XMax 20 beside XScale 16", kTwenty, [](Record& r, const Real& v) { r.SetReal(kWindowOffset + 24, v); }, kRange, all},
+      {"YMin -4.3 beside YScale 320/9", RealOf(-4.3),
+       [](Record& r, const Real& v) {
+         r.SetReal(kWindowOffset + 6, RealOf(320.0 / 9));
+         r.SetReal(kWindowOffset + 18, v);
+       },
+       kRange, all},
+      // Y from -.7 to 2.3 is a little less than 3 high here, which counts 1 grid line and
+      // gives the scale 160; a writer whose subtraction rounds to a Real48 has it 3 high.
+      {"YScale 320/3 for the window -.7..2.3", RealOf(320.0 / 3),
+       [](Record& r, const Real& v) { r.Window(kSixteen, v, RealOf(2.3), RealOf(-.7), kTen, kMinusTen); }, kRange, all},
+      // The old tolerance, 2^-39 of the scale, already took one step above.
+      {"YScale of the window 0..3 by 0..7", RealOf(320.0 / 7),
+       [](Record& r, const Real& v) { r.Window(RealOf(320.0 / 3), v, RealOf(7), kZero, RealOf(3), kZero); }, kRange,
+       {-4, -3, -2, -1, 2, 3, 4}},
+  };
+  for (const Place& p : places) {
+    for (int steps : p.steps) {
+      Record r = Handmade();
+      p.put(r, Stepped(p.typed, steps));
+      ConfigState state;
+      ConfigCheck check = CheckConfigBytes(r.bytes.data(), r.bytes.size(), state);
+      ASSERT_EQ(check.problem, ConfigAccepted) << p.what << ", " << steps << " steps";
+      EXPECT_EQ(std::memcmp(state.Slots, r.bytes.data(), sizeof state.Slots), 0) << p.what << ", " << steps << " steps";
+      EXPECT_EQ(std::memcmp(state.WindowReals.data(), &r.bytes[kWindowOffset], 36), 0) << p.what << ", " << steps;
+    }
+    for (int steps : {-ForeignRoundingUnits - 1, ForeignRoundingUnits + 1}) {
+      Record r = Handmade();
+      p.put(r, Stepped(p.typed, steps));
+      ConfigState state;
+      ConfigCheck check = CheckConfigBytes(r.bytes.data(), r.bytes.size(), state);
+      EXPECT_EQ(ConfigProblemText(check), p.sentence) << p.what << ", " << steps << " steps";
+    }
+  }
+}
+
+// A file whose every number is rounded toward zero, as a truncating writer stores it, loads
+// with the panel our own file shows and saves back byte for byte.
+TEST(ConfigLoad, ATruncatingWritersFileLoadsAndSavesBackUnchanged) {
+  auto build = [](Real (*real)(double)) {
+    Record r;
+    r.Function(1, 14, {Num(real(.3)), Op(Times), Op(X), Op(Plus), Num(real(1.7))});
+    r.Vertical(2, 11, real(.1), 0);
+    r.Function(3, 10, {Num(real(3.14159265358979)), Op(Times), Op(X), Op(3), Num(real(2.6))}, 1);
+    r.Vertical(4, 13, real(-.7));
+    r.Count(4);
+    // X from -1.1 to 1.9 and Y from -.7 to 2.3, the scales as the writer computes them.
+    double xMin = ValueOf(real(-1.1)), xMax = ValueOf(real(1.9));
+    double yMin = ValueOf(real(-.7)), yMax = ValueOf(real(2.3));
+    r.Window(real(320.0 / (GridCount(xMin, xMax) + 1)), real(320.0 / (GridCount(yMin, yMax) + 1)), real(2.3),
+             real(-.7), real(1.9), real(-1.1));
+    return r;
+  };
+  const Record truncated = build(TruncatedRealOf);
+  const Record ours = build(RealOf);
+  ASSERT_NE(truncated.bytes, ours.bytes);
+  std::string dir = DirWith({{"T.VXP", truncated.bytes}, {"O.VXP", ours.bytes}});
+  RunResult run = RunVexaplot({"LOAD:T"}, " G\nOUT\n ", true, dir);
+  EXPECT_TRUE(run.HasTrace(kLoaded));
+  EXPECT_EQ(ReadFile(dir + "/OUT.VXP"), truncated.bytes);
+  RunResult own = RunVexaplot({"LOAD:O"}, " ", true, dir);
+  EXPECT_EQ(LastPanel(run), LastPanel(own));
+  EXPECT_EQ(LastPanel(run).size(), 4u);
+}
+
+// Numbers a few steps from ours show as ours do: a whole number without a point, π, and a
+// half of a thousandth rounded as our own value of that text rounds.
+TEST(ConfigLoad, NumbersAFewStepsOffShowAsTheirTexts) {
+  const Real pi = {PiValue.Bytes[0], PiValue.Bytes[1], PiValue.Bytes[2], PiValue.Bytes[3], PiValue.Bytes[4], PiValue.Bytes[5]};
+  Real negativePi = pi;
+  negativePi[5] |= 0x80;
+  const Real tokens[] = {kFive, pi, negativePi, TokenizedRealOf(".0005"), TokenizedRealOf("2.0015"), TokenizedRealOf("-7")};
+  const Real lines[] = {kFive, kMinusThree, RealOf(.0005), RealOf(.0015), RealOf(-.005)};
+  for (int steps = -ForeignRoundingUnits; steps <= ForeignRoundingUnits; ++steps) {
+    for (const Real& t : tokens) {
+      Record typed, stepped;
+      typed.Function(1, 14, {Op(X), Op(Plus), Num(t)});
+      stepped.Function(1, 14, {Op(X), Op(Plus), Num(Stepped(t, steps))});
+      EquationSlot a, b;
+      std::memcpy(&a, typed.Slot(1), sizeof a);
+      std::memcpy(&b, stepped.Slot(1), sizeof b);
+      EXPECT_EQ(EntryText(b), EntryText(a)) << steps << " steps";
+    }
+    for (const Real& x : lines) {
+      Record typed, stepped;
+      typed.Vertical(1, 14, x);
+      stepped.Vertical(1, 14, Stepped(x, steps));
+      EquationSlot a, b;
+      std::memcpy(&a, typed.Slot(1), sizeof a);
+      std::memcpy(&b, stepped.Slot(1), sizeof b);
+      EXPECT_EQ(EntryText(b), EntryText(a)) << steps << " steps";
+    }
+  }
+  // The R command's bounds and pixel sizes, in the window -2..2 by -6..6, whose pixel width
+  // 0.0125 is half a thousandth: as our own file shows them.
+  auto shownByR = [](int steps) {
+    Record r;
+    r.Window(Stepped(RealOf(80), steps), Stepped(RealOf(320.0 / 12), steps), RealOf(6), Stepped(RealOf(-6), steps),
+             Stepped(RealOf(2), -std::abs(steps)), RealOf(-2));
+    RunResult run = RunVexaplot({"LOAD:W"}, " R\n", true, DirWith({{"W.VXP", r.bytes}}));
+    EXPECT_TRUE(run.HasTrace(kLoaded)) << steps << " steps";
+    std::vector<std::string> texts = run.TraceWith("text 95 ");
+    for (const std::string& line : run.TraceWith("text 245 ")) texts.push_back(line);
+    return texts;
+  };
+  const std::vector<std::string> ours = shownByR(0);
+  ASSERT_EQ(ours.size(), 6u);
+  EXPECT_EQ(ours[1], "text 95 445 9 default h 1 2");
+  for (int steps : {-4, -1, 1, 4}) EXPECT_EQ(shownByR(steps), ours) << steps << " steps";
 }
 
 TEST(ConfigLoad, FreeSlotsThatAreNotEmptyAreEmptiedKeepingTheirColour) {
@@ -736,6 +928,15 @@ TEST(PrintConfig, WindowThenEachEntryAsDisplayShowsIt) {
   for (int j = 1; j < 46; ++j) longText += "*X";
   EXPECT_EQ(run.out, "XMin 0\nXMax 20\nYMin -5\nYMax 5\nXScale 16\nYScale 32\n1 Y=X^2\n2 X≥5\n3 Y≤" + longText + "\n");
   EXPECT_EQ(run.err, "");
+}
+
+// Each value in the shortest text that reads back as the same Real48: the nearest Real48 to
+// -.001 is not printed as its twelve digits, -0.000999999999999.
+TEST(PrintConfig, ValuesInTheShortestTextThatReadsBack) {
+  std::string dir = MakeTempDir();
+  ASSERT_EQ(Session("R\nY-.001\n3\n0\n7\nG\nW\n ", dir).exitCode, 0);
+  RunResult run = RunVexaplot({"--print-config", dir + "/W.VXP"}, "", false);
+  EXPECT_EQ(run.out, "XMin -0.001\nXMax 3\nYMin 0\nYMax 7\nXScale 106.6666666666\nYScale 45.71428571426\n");
 }
 
 TEST(PrintConfig, RefusedFilesGetOneLineAndExitOne) {

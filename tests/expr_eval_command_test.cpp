@@ -18,6 +18,22 @@ TEST(EvalCommand, UndefinedPointsAndXRoundedToReal48) {
   EXPECT_EQ(run.out, "0.1\t0.1\n1e-50\t0\n");
 }
 
+// An X is rounded once, from the decimal to the nearest Real48: beside the midpoint
+// 1 + 2^-40 the nearest double is the midpoint itself, which must not decide the tie.
+TEST(EvalCommand, XBesideAReal48MidpointRoundsToItsSide) {
+  RunResult run = RunVexaplot({"--eval", "X-1", "1.00000000000090949470177292823791503906251",
+                               "1.0000000000009094947017729282379150390625", "1.00000000000090949470177292823791503906249",
+                               "1.00000000000272848410531878471374511718749"},
+                              "", false);
+  EXPECT_EQ(run.out,
+            "1.00000000000090949470177292823791503906251\t1.81898940355e-12\n"
+            "1.0000000000009094947017729282379150390625\t0\n"            // the midpoint: to even
+            "1.00000000000090949470177292823791503906249\t0\n"
+            "1.00000000000272848410531878471374511718749\t1.81898940355e-12\n");  // below 1 + 3 * 2^-40: not to even
+  run = RunVexaplot({"--eval", "X+1", "-1.00000000000090949470177292823791503906251"}, "", false);
+  EXPECT_EQ(run.out, "-1.00000000000090949470177292823791503906251\t-1.81898940355e-12\n");
+}
+
 TEST(EvalCommand, WithoutXOnlyChecksTheEquation) {
   RunResult run = RunVexaplot({"--eval", "X+1"}, "", false);
   EXPECT_EQ(run.exitCode, 0);

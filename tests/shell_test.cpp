@@ -1,4 +1,6 @@
 // The main loop's classification of lines, quitting, the colour cycle and the command line.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -75,6 +77,31 @@ TEST(CommandLine, BadOptionsExitTwoBeforeAnyWindow) {
     EXPECT_EQ(run.exitCode, 2) << args[0];
     EXPECT_NE(run.err.find("usage: vexaplot"), std::string::npos);
   }
+}
+
+// A run does one thing: a second tool, or --screenshot or --trace beside a tool, is refused
+// instead of being dropped without a word, and nothing is written.
+TEST(CommandLine, AToolsOutputsAreNeverDroppedSilently) {
+  std::string dir = MakeTempDir();
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--thumbnail", "64", "X.VXP", "a.png", "--eval", "X", "1"}, "options --thumbnail and --eval cannot be used together"},
+      {{"--print-config", "X.VXP", "--thumbnail", "8", "X.VXP", "a.png"}, "options --print-config and --thumbnail"},
+      {{"--print-config", "X.VXP", "--print-config", "Y.VXP"}, "option --print-config is given twice"},
+      {{"--thumbnail", "8", "X.VXP", "a.png", "--screenshot", "s.png"}, "option --screenshot needs a screen, which --thumbnail"},
+      {{"--trace", "t.txt", "--eval", "X", "1"}, "option --trace needs a screen, which --eval does not open"},
+      {{"--print-config", "X.VXP", "--screenshot=s.png"}, "option --screenshot needs a screen"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunVexaplot(c.args, "", false, dir);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_NE(run.err.find("vexaplot: " + c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  for (const char* name : {"a.png", "s.png", "t.txt"}) EXPECT_NE(access((dir + "/" + name).c_str(), F_OK), 0) << name;
 }
 
 TEST(CommandLine, HelpAndVersion) {

@@ -136,12 +136,9 @@ for path in "${installed[@]}"; do [ -f "$path" ] || fail "$path is not installed
 installed_version="$(/usr/bin/vexaplot --version)"
 echo "package test: installed $installed_version"
 [ "$installed_version" = "vexaplot $version" ] || fail "unexpected --version output: $installed_version"
-code=0
-(cd "$work" && /usr/bin/vexaplot NOTITLE --headless --keys $' x^2\n' --screenshot "$work/x.png" \
-   >"$work/out.txt" 2>"$work/err.txt") || code=$?
-[ "$code" -eq 0 ] || fail "the headless session ended with exit code $code: $(cat "$work/err.txt")"
-[ "$(head -c 8 "$work/x.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
-  fail "the headless session wrote no PNG"
+# The package's own autopkgtest, as the installed package's test.
+mkdir -p "$work/autopkgtest"
+AUTOPKGTEST_TMP="$work/autopkgtest" sh "$here/debian/tests/installed" >/dev/null || fail "debian/tests/installed failed"
 
 # The installed program finds its window module: without a display, it stops for want of one.
 code=0
