@@ -62,7 +62,10 @@ int32_t XToColumn(double x) {
 }
 
 int16_t GridCount(double min, double max) {
-  double count = std::trunc(std::fabs(max - min) - 1);
+  // The width as the 6-byte arithmetic gives it, the difference rounded to a Real48: in a
+  // double, bounds typed as -.7 and 2.3 lie just under 3 apart, and the truncation would
+  // lose a whole unit of the window.
+  double count = std::trunc(RoundToReal48(std::fabs(max - min)) - 1);
   if (std::isnan(count)) return 0;
   if (count > INT16_MAX) return INT16_MAX;
   if (count < INT16_MIN) return INT16_MIN;

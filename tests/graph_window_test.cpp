@@ -102,6 +102,10 @@ TEST_F(Window, GridCountTruncatesTowardZero) {
   const Case cases[] = {
       {-10, 10, 19}, {0, 20, 19}, {-10.5, 10, 19}, {0, 1.5, 0}, {0, 1, 0}, {0, 0.5, 0},
       {10, -10, 19}, {-160, 160, 319}, {-1E30, 1E30, 32767}, {0, 0, -1},
+      // Bounds as the number field stores them: a whole width counts whole, though the two
+      // Real48 values lie a little less than that apart in a double.
+      {RoundToReal48(-.7), RoundToReal48(2.3), 2}, {RoundToReal48(-3.3), RoundToReal48(6.7), 9},
+      {RoundToReal48(.1), RoundToReal48(3.1), 2}, {RoundToReal48(-150.3), RoundToReal48(9.7), 159},
   };
   for (const Case& c : cases) EXPECT_EQ(GridCount(c.min, c.max), c.count) << c.min << ".." << c.max;
 }
