@@ -59,14 +59,17 @@ bool IsSetRangeScale(double scale, double min, double max) {
 
 // Whether the window is one Set Range could have produced, so that the grid, the axes and
 // the conversions agree: bounds the number field gives within the limit, each minimum below
-// its maximum, and the scales Set Range computes for those bounds.
+// its maximum (as their texts read, so that two values of one text are no window), and the
+// scales Set Range computes for those bounds.
 bool WindowIsSound(const ScaleRecord& w) {
-  auto inBounds = [](double v) {
-    double typed = 0;
-    return v >= -WindowBoundLimit && v <= WindowBoundLimit && NumberFieldGives(v, ForeignRoundingUnits, typed);
+  ScaleRecord typed{};
+  auto inBounds = [](double v, double& text) {
+    return v >= -WindowBoundLimit && v <= WindowBoundLimit && NumberFieldGives(v, ForeignRoundingUnits, text);
   };
-  if (!inBounds(w.XMin) || !inBounds(w.XMax) || !inBounds(w.YMin) || !inBounds(w.YMax)) return false;
-  if (!(w.XMin < w.XMax && w.YMin < w.YMax)) return false;
+  if (!inBounds(w.XMin, typed.XMin) || !inBounds(w.XMax, typed.XMax) || !inBounds(w.YMin, typed.YMin) ||
+      !inBounds(w.YMax, typed.YMax))
+    return false;
+  if (!(typed.XMin < typed.XMax && typed.YMin < typed.YMax)) return false;
   return IsSetRangeScale(w.XScale, w.XMin, w.XMax) && IsSetRangeScale(w.YScale, w.YMin, w.YMax);
 }
 

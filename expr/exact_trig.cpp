@@ -282,6 +282,9 @@ void ExactSineCosine(double x, DoubleDouble& sine, DoubleDouble& cosine) {
 
 DoubleDouble ExactArcTangent(double x) {
   double magnitude = std::fabs(x);
+  // Beyond 2^900 the split of 1/x would overflow; there atan x is pi/2 to far more than the
+  // pair's bits. No Real48 argument comes near it, but the function should hold for any x.
+  if (!(magnitude <= 0x1p900)) return x < 0 ? Negate(HalfPiPair) : HalfPiPair;
   bool inverted = magnitude > 1;  // atan x = pi/2 - atan(1/x)
   DoubleDouble z = inverted ? DivideByDouble(One, magnitude) : DoubleDouble{magnitude, 0};
   // atan z = atan c + atan w, w = (z - c) / (1 + z c), with c the nearest eighth: |w| <= 1/16.

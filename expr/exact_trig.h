@@ -11,7 +11,7 @@ struct DoubleDouble {
 
 // sin x and cos x of a finite x, to about 2^-100 relative.
 void ExactSineCosine(double x, DoubleDouble& sine, DoubleDouble& cosine);
-// atan x of an x below 2^900 in magnitude, to about 2^-100 relative.
+// atan x, to about 2^-100 relative.
 DoubleDouble ExactArcTangent(double x);
 
 // a - b and a / b (b not 0) in double-double.

@@ -510,6 +510,16 @@ TEST(ConfigLoad, RefusedFilesChangeNothing) {
   add("XMax 161", kRange, [](Record& r) { r.SetReal(kWindowOffset + 24, kHundredSixtyOne); });
   add("XMin equals XMax", kRange, [](Record& r) { r.SetReal(kWindowOffset + 30, kTwenty); });
   add("YMin above YMax", kRange, [](Record& r) { r.SetReal(kWindowOffset + 18, kTen); });
+  // Two values of one text are no window, whatever scale stands beside them.
+  add("XMin a step below XMax, both 20", kRange, [](Record& r) {
+    r.SetReal(kWindowOffset + 30, Stepped(RealOf(20), -1));
+    r.SetReal(kWindowOffset, RealOf(320));
+  });
+  add("YMin and YMax two steps either side of .5", kRange, [](Record& r) {
+    r.SetReal(kWindowOffset + 18, Stepped(RealOf(.5), -2));
+    r.SetReal(kWindowOffset + 12, Stepped(RealOf(.5), 2));
+    r.SetReal(kWindowOffset + 6, RealOf(320));
+  });
   add("XScale 0.5", kRange, [](Record& r) { r.SetReal(kWindowOffset, kHalf); });
   add("XScale 0", kRange, [](Record& r) { r.SetReal(kWindowOffset, kZero); });
   add("YScale 321", kRange, [](Record& r) { r.SetReal(kWindowOffset + 6, kThreeHundredTwentyOne); });
