@@ -43,12 +43,20 @@ void GridPen(int colour, int width) {
 
 }  // namespace
 
+// Both conversions round each step to a Real48, as the 6-byte arithmetic does: there the
+// product's rounding often cancels, so that the column of X = 0 (or of a whole X) is exactly
+// that X, where a double leaves a trace of 1e-11 on either side and 1/X or SQRT(X) changes
+// its verdict.
 double ColumnToX(int16_t column) {
-  return ((column + Scale.XMin * Scale.XScale) - GraphLeft) / Scale.XScale;
+  double product = RoundToReal48(Scale.XMin * Scale.XScale);
+  double sum = RoundToReal48(column + product);
+  return RoundToReal48(RoundToReal48(sum - GraphLeft) / Scale.XScale);
 }
 
 double RowToY(int16_t row) {
-  return ((Scale.YMax * Scale.YScale) + GraphTop - row) / Scale.YScale;
+  double product = RoundToReal48(Scale.YMax * Scale.YScale);
+  double sum = RoundToReal48(product + GraphTop);
+  return RoundToReal48(RoundToReal48(sum - row) / Scale.YScale);
 }
 
 int32_t YToRow(double y) {

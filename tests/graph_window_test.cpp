@@ -87,6 +87,17 @@ TEST_F(Window, YToRowForEveryReal) {
   for (const Case& c : cases) EXPECT_EQ(YToRow(c.y), c.row) << c.y;
 }
 
+// Each step of the conversions is a Real48, as in the 6-byte arithmetic: in the window
+// -30..30 the column and row of 0 are exactly 0 there, where doubles left about 1e-11, so
+// 1/X was defined at the axis and drew a line down to the edge, and SQRT(X) lost a point.
+TEST_F(Window, ColumnAndRowOfZeroAreZeroInTheSixByteArithmetic) {
+  Scale = {-30, 30, -30, 30, RoundToReal48(320.0 / 60), RoundToReal48(320.0 / 60)};
+  EXPECT_EQ(ColumnToX(165), 0.0);
+  EXPECT_EQ(RowToY(210), 0.0);
+  Scale = {-27, 18, -10, 10, RoundToReal48(320.0 / 45), 16};
+  EXPECT_EQ(ColumnToX(197), 0.0);
+}
+
 TEST_F(Window, ConversionsStayDefinedForAnyLoadedScale) {
   Scale = {-1.7E38, 1.7E38, -1.7E38, 1.7E38, 1.7E38, 1.7E38};
   EXPECT_EQ(YToRow(-1.7E38), 2147483646);
