@@ -41,8 +41,7 @@ int16_t GridCount(double min, double max);
 // grid count, rounded to a Real48) that lies within units steps of the last place of scale,
 // in ours. A width within a rounding step of a whole number may have been counted the other
 // way by another writer, so the grid count is taken of these bounds or of the values the
-// number field gives for their texts, each with the width as it is or rounded to a Real48
-// either way. False when none is that near.
+// number field gives for their texts, each with the width rounded to a Real48 either way. False when none is that near.
 bool SetRangeScaleNear(double scale, double min, double max, int units, double& ours);
 
 // Draws the grid lines and the axes over what the area shows. Lines that would fall

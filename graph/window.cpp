@@ -84,14 +84,13 @@ bool SetRangeScaleNear(double scale, double min, double max, int units, double& 
   double typedMin = min, typedMax = max;
   NumberFieldGives(min, units, typedMin);  // either left as it is when no text gives it
   NumberFieldGives(max, units, typedMax);
-  // The counts of the width as it is, then as a writer whose subtraction rounds to a Real48
-  // has it, either way: the two Real48 values around it (one, when it is a Real48 itself).
-  std::array<double, 6> widths{};
+  // The counts of the width rounded to a Real48 either way: the two Real48 values around it
+  // (one, when it is a Real48 itself). GridCount's own rounding is one of them.
+  std::array<double, 4> widths{};
   size_t n = 0;
   for (double width : {std::fabs(max - min), std::fabs(typedMax - typedMin)}) {
     auto bits = real48::BitCast<uint64_t>(width);
     uint64_t down = bits & ~((uint64_t{1} << real48::DroppedBits) - 1);
-    widths[n++] = width;
     widths[n++] = real48::BitCast<double>(down);
     widths[n++] = down == bits ? width : real48::BitCast<double>(down + (uint64_t{1} << real48::DroppedBits));
   }
