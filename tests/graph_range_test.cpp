@@ -93,3 +93,14 @@ TEST(SetRange, NoLeavesEverythingAndOtherKeysBeep) {
     EXPECT_EQ(CountColour(run, LightBlue, 8, 424, 620, 474), 0) << answer;
   }
 }
+
+// Windows typed with decimals come out as the 6-byte arithmetic has them: -.7..2.3 is three
+// units wide (two grid lines, not one), and in -30..30 the column of X = 0 is X = 0 exactly, so
+// 1/X is undefined on the axis instead of drawing a line from it to the bottom edge.
+TEST(SetRange, TypedWindowsAsTheSixByteArithmeticHasThem) {
+  RunResult wide = Session("R\nY-.7\n2.3\n-10\n10\n");
+  EXPECT_EQ(wide.Pixel(112, 100), LightGray);
+  EXPECT_EQ(wide.Pixel(218, 100), LightGray);
+  RunResult inverse = Session("R\nY-30\n30\n-10\n10\n1/X\n");
+  for (int y = 300; y <= 370; ++y) EXPECT_EQ(inverse.Pixel(165, y), LightBlue) << y;
+}
