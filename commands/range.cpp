@@ -90,8 +90,8 @@ void SetRangeCommand() {
   const ScaleRecord held = Scale;
   Scale = ShownWindow(held);
   const ScaleRecord shown = Scale;
-  double dx = std::fabs(RoundToReal48(ColumnToX(201) - ColumnToX(200)));
-  double dy = std::fabs(RoundToReal48(RowToY(201) - RowToY(200)));
+  double dx = std::fabs(Real48Difference(ColumnToX(201), ColumnToX(200)));
+  double dy = std::fabs(Real48Difference(RowToY(201), RowToY(200)));
   Scale = held;
   DrawText(95, MessageLine1, LightBlue, IntegerText(shown.XMin));
   DrawText(95, MessageLine2, LightBlue, IntegerText(shown.XMax));

@@ -17,6 +17,11 @@ double RoundToReal48(double v) {
   return Real48ToDouble(stored);
 }
 
+double Real48Sum(double a, double b) { return RoundToReal48(real48::Plus(a, b)); }
+double Real48Difference(double a, double b) { return RoundToReal48(real48::Minus(a, b)); }
+double Real48Product(double a, double b) { return RoundToReal48(real48::Times(a, b)); }
+double Real48Quotient(double a, double b) { return RoundToReal48(real48::Over(a, b)); }
+
 bool Real48Near(const Real48& a, const Real48& b, int units) {
   if (std::memcmp(a.Bytes, b.Bytes, sizeof a.Bytes) == 0) return true;
   if (a.Bytes[0] == 0 || b.Bytes[0] == 0) return false;

@@ -3,6 +3,7 @@
 // little-endian field whose top bit is the sign and whose other 39 bits are the fraction.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,14 @@ bool DoubleToReal48(double value, Real48& out);
 // v rounded to the nearest Real48, as the window's values are held; v itself when no Real48
 // can hold it.
 double RoundToReal48(double v);
+// The Real48 nearest to the exact a + b, a - b, a * b or a / b (ties to even), as one step of
+// the 6-byte arithmetic gives it, where rounding the double result would round twice; the
+// double result itself when no Real48 can hold it. The operands are Real48 values (any
+// doubles give the double's result, rounded once more).
+double Real48Sum(double a, double b);
+double Real48Difference(double a, double b);
+double Real48Product(double a, double b);
+double Real48Quotient(double a, double b);
 
 // How many steps of a Real48's last place a value read from a file may lie from the one this
 // program stores for the same text or computation and still be taken for it. Other writers
@@ -138,6 +147,47 @@ inline bool Round(double value, double& out) {
   bits += droppedHalf - 1 + ((bits >> DroppedBits) & 1);
   out = BitCast<double>(bits & ~droppedMask);
   return true;
+}
+
+// The double result of an operation made ready for Round, so that Round gives the Real48
+// nearest to the exact result: a double that lies exactly halfway between two Real48s may
+// stand for an exact value a little to one side, which would round the other way; it moves
+// one double step toward the exact value, error (the exact value less the double, or only
+// its sign). A zero error leaves the midpoint, and the tie to Round's rule. Any other double
+// rounds as the exact value does, and stays as it is.
+inline bool IsMidpoint(double value) {
+  constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
+  constexpr uint64_t droppedHalf = uint64_t{1} << (DroppedBits - 1);
+  return (BitCast<uint64_t>(value) & droppedMask) == droppedHalf;
+}
+inline double TowardError(double value, double error) {
+  if (error == 0) return value;
+  uint64_t bits = BitCast<uint64_t>(value);
+  bool outward = (error < 0) == (value < 0);  // a midpoint is never zero
+  return BitCast<double>(outward ? bits + 1 : bits - 1);
+}
+
+// a + b, a - b, a * b and a / b made ready for Round. The errors are exact: TwoSum's for a
+// sum, a fused multiply-add's for a product and a quotient's remainder (Real48 operands lie
+// far from the double's underflow and overflow); they are worked out only at a midpoint.
+inline double Plus(double a, double b) {
+  double sum = a + b;
+  if (!IsMidpoint(sum)) return sum;
+  double bPart = sum - a;
+  return TowardError(sum, (a - (sum - bPart)) + (b - bPart));
+}
+inline double Minus(double a, double b) { return Plus(a, -b); }
+inline double Times(double a, double b) {
+  double product = a * b;
+  if (!IsMidpoint(product)) return product;
+  return TowardError(product, std::fma(a, b, -product));
+}
+// b is not zero.
+inline double Over(double a, double b) {
+  double quotient = a / b;
+  if (!IsMidpoint(quotient)) return quotient;
+  double remainder = std::fma(-quotient, b, a);  // a - quotient * b: the error times b
+  return TowardError(quotient, b < 0 ? -remainder : remainder);
 }
 
 // Whether some double within margin (>= 0) of value could round otherwise than value: value

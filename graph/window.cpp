@@ -43,30 +43,34 @@ void GridPen(int colour, int width) {
 
 }  // namespace
 
-// Both conversions round each step to a Real48, as the 6-byte arithmetic does: there the
-// product's rounding often cancels, so that the column of X = 0 (or of a whole X) is exactly
-// that X, where a double leaves a trace of 1e-11 on either side and 1/X or SQRT(X) changes
-// its verdict.
+// The conversions work in the 6-byte arithmetic's steps, each result the Real48 nearest to
+// its exact value. There the product's rounding often cancels, so that the column of X = 0
+// (or of a whole X) is exactly that X, where a double leaves a trace of 1e-11 on either side
+// and 1/X or SQRT(X) changes its verdict; and a value half a pixel from a row or a column
+// (y = .3X at column 190 of the default window, t = 202.5) lands on the half and goes the way
+// Round takes it, not a trace to either side.
 double ColumnToX(int16_t column) {
-  double product = RoundToReal48(Scale.XMin * Scale.XScale);
-  double sum = RoundToReal48(column + product);
-  return RoundToReal48(RoundToReal48(sum - GraphLeft) / Scale.XScale);
+  double product = Real48Product(Scale.XMin, Scale.XScale);
+  double sum = Real48Sum(column, product);
+  return Real48Quotient(Real48Difference(sum, GraphLeft), Scale.XScale);
 }
 
 double RowToY(int16_t row) {
-  double product = RoundToReal48(Scale.YMax * Scale.YScale);
-  double sum = RoundToReal48(product + GraphTop);
-  return RoundToReal48(RoundToReal48(sum - row) / Scale.YScale);
+  double product = Real48Product(Scale.YMax, Scale.YScale);
+  double sum = Real48Sum(product, GraphTop);
+  return Real48Quotient(Real48Difference(sum, row), Scale.YScale);
 }
 
 int32_t YToRow(double y) {
-  // Both factors stay below the largest double for any Real48 value; for anything larger
-  // the product becomes an infinity, which the clamps take.
-  return ClampedRound((Scale.YMax - y) * Scale.YScale + GraphTop);
+  // A step beyond the Real48 range stays a double: no Real48 value's product with a scale
+  // reaches the largest double, and what lies beyond the 32-bit range the clamps take.
+  double offset = Real48Product(Real48Difference(Scale.YMax, y), Scale.YScale);
+  return ClampedRound(Real48Sum(offset, GraphTop));
 }
 
 int32_t XToColumn(double x) {
-  return ClampedRound((x - Scale.XMin) * Scale.XScale + GraphLeft);
+  double offset = Real48Product(Real48Difference(x, Scale.XMin), Scale.XScale);
+  return ClampedRound(Real48Sum(offset, GraphLeft));
 }
 
 int16_t GridCount(double min, double max) {
@@ -108,13 +112,13 @@ void DrawGrid(int16_t verticalCount, int16_t horizontalCount) {
   // the first one beyond the area ends the run, and there are at most GraphSpan of them
   // whatever window and scales a file brought.
   for (int i = 1; i <= verticalCount && i <= GraphSpan; ++i) {
-    int x = LineInArea(i * Scale.XScale, GraphLeft);
+    int x = LineInArea(Real48Product(i, Scale.XScale), GraphLeft);
     if (x < 0) break;
     GridPen(LightGray, NormWidth);
     Line(x, GraphTop, x, GraphBottom);
   }
   for (int i = 1; i <= horizontalCount && i <= GraphSpan; ++i) {
-    int y = LineInArea(i * Scale.YScale, GraphTop);
+    int y = LineInArea(Real48Product(i, Scale.YScale), GraphTop);
     if (y < 0) break;
     GridPen(LightGray, NormWidth);
     Line(GraphLeft, y, GraphRight, y);
@@ -122,14 +126,14 @@ void DrawGrid(int16_t verticalCount, int16_t horizontalCount) {
   // The axes, drawn last over the grid. A window whose width or height is not a whole
   // number shows less than it spans, and an axis beyond what it shows is not drawn.
   if (Scale.XMin < 0 && Scale.XMax > 0) {
-    int x = LineInArea(std::fabs(Scale.XMin) * Scale.XScale, GraphLeft);
+    int x = LineInArea(Real48Product(std::fabs(Scale.XMin), Scale.XScale), GraphLeft);
     if (x >= 0) {
       GridPen(LightBlue, ThickWidth);
       Line(x, GraphTop, x, GraphBottom);
     }
   }
   if (Scale.YMin < 0 && Scale.YMax > 0) {
-    int y = LineInArea(std::fabs(Scale.YMax) * Scale.YScale, GraphTop);
+    int y = LineInArea(Real48Product(std::fabs(Scale.YMax), Scale.YScale), GraphTop);
     if (y >= 0) {
       GridPen(LightBlue, ThickWidth);
       Line(GraphLeft, y, GraphRight, y);
