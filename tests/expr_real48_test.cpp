@@ -29,6 +29,33 @@ std::string Encoded(double value) {
 const double MaxReal48 = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);  // just under 2^127
 const double MinReal48 = std::ldexp(1.0, -128);
 
+// Exact integers wide enough for a product of two significands or a sum some 2^60 apart.
+__extension__ typedef unsigned __int128 Wide;
+__extension__ typedef __int128 SignedWide;
+
+int BitLength(Wide v) {
+  int n = 0;
+  for (; v != 0; v >>= 1) ++n;
+  return n;
+}
+
+// The Real48 nearest to num / den * 2^scale (num, den > 0), ties to even, in exact integers:
+// the quotient scaled to 40 bits and its remainder.
+double NearestReal48(bool negative, Wide num, Wide den, int scale) {
+  int k = 40 - (BitLength(num) - BitLength(den));  // num * 2^k / den in [2^39, 2^41)
+  Wide q = 0, r = 0, d = 0;
+  for (int pass = 0; pass < 2; ++pass, --k) {
+    Wide n = k >= 0 ? num << k : num;
+    d = k >= 0 ? den : den << -k;
+    q = n / d;
+    r = n % d;
+    if (q < Wide{1} << 40) break;
+  }
+  if (2 * r > d || (2 * r == d && (q & 1) != 0)) ++q;
+  double magnitude = std::ldexp(static_cast<double>(q), scale - k);
+  return negative ? -magnitude : magnitude;
+}
+
 }  // namespace
 
 TEST(Real48, BytesOfTheFormatsExamplesAndConstants) {
@@ -161,5 +188,74 @@ TEST(Real48, RoundOnTheDoubleAgreesWithEncodeAndDecode) {
     expectSame(std::bit_cast<double>(near));
     for (uint64_t dropped : {0x1000u, 0x0FFFu, 0x1001u, 0x1FFFu, 0u})
       expectSame(std::bit_cast<double>((near & ~uint64_t{0x1FFF}) | dropped));
+  }
+}
+
+// One operation of the 6-byte arithmetic gives the Real48 nearest its exact result. The
+// double result rounded again would differ exactly when the double lands halfway between two
+// Real48s while the exact value lies a little to one side: the side decides. When the half
+// is exact, the tie goes to even.
+TEST(Real48, OperationsRoundTheExactResultOnce) {
+  enum Op { Sum, Difference, Product, Quotient };
+  struct Case { Op op; double a, b, nearest; };
+  const double step = 0x1p-39;  // a Real48 step in 1..2
+  const Case cases[] = {
+      // The double sum is 1 + step/2; the exact sum lies above it, or below, or on it.
+      {Sum, 1, 0x1p-40 + 0x1p-60, 1 + step},
+      {Sum, 1 + step, 0x1p-40 - 0x1p-60, 1 + step},
+      {Sum, 1, 0x1p-40, 1},
+      {Sum, 1 + step, 0x1p-40, 1 + 2 * step},
+      {Difference, -1, 0x1p-40 + 0x1p-60, -1 - step},
+      {Difference, 1 + step, -0x1p-40 + 0x1p-60, 1 + step},
+      // Products and quotients of 40-bit significands whose double result is a midpoint.
+      {Product, 0x1.7bff48a654p+0, 0x1.e2f8824b3ep+0, 0x1.6673c3bf6ep+1},   // exact below
+      {Product, 0x1.34f628049ap+0, 0x1.b7ab0f991ap+0, 0x1.095048efeap+1},   // exact above
+      {Product, -0x1.7bff48a654p+0, 0x1.e2f8824b3ep+0, -0x1.6673c3bf6ep+1},
+      {Product, 1 + step, 1.5, 1.5 + 2 * step},                             // exact tie, to even
+      {Product, 0x1.fff0d88ffcp+2, 0x1.199999999ap+0, 0x1.199143e8cap+3},  // 7.999075070008985 * 1.1
+      {Quotient, 0x1.512a79e7e2p+0, 0x1.aa6a1732p+0, 0x1.94d6a4cf6ep-1},    // exact above
+      {Quotient, 0x1.0ebf6391f6p+0, 0x1.f418c5c4d8p+0, 0x1.153120f842p-1},  // exact below
+      {Quotient, 0x1.0ebf6391f6p+0, -0x1.f418c5c4d8p+0, -0x1.153120f842p-1},
+  };
+  for (const Case& c : cases) {
+    double a = RoundToReal48(c.a), b = RoundToReal48(c.b), nearest = RoundToReal48(c.nearest);
+    double got = c.op == Sum          ? Real48Sum(a, b)
+                 : c.op == Difference ? Real48Difference(a, b)
+                 : c.op == Product    ? Real48Product(a, b)
+                                      : Real48Quotient(a, b);
+    EXPECT_EQ(Encoded(got), Encoded(nearest)) << c.op << ": " << c.a << ", " << c.b;
+  }
+}
+
+// The same against exact integer arithmetic, for operands of any sign and magnitudes some
+// 2^40 apart either way.
+TEST(Real48, OperationsMatchTheExactResultRoundedOnce) {
+  std::mt19937_64 random(48);
+  auto operand = [&](uint64_t& significand, int& exponent, bool& negative) {
+    uint64_t bits = random();
+    significand = (bits & ((uint64_t{1} << 39) - 1)) | uint64_t{1} << 39;
+    exponent = -60 + static_cast<int>((bits >> 40) % 41);
+    negative = (bits >> 63) != 0;
+    double v = std::ldexp(static_cast<double>(significand), exponent);
+    return negative ? -v : v;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    uint64_t ma = 0, mb = 0;
+    int ea = 0, eb = 0;
+    bool na = false, nb = false;
+    double a = operand(ma, ea, na), b = operand(mb, eb, nb);
+    ASSERT_EQ(RoundToReal48(a), a);
+    auto check = [&](double got, double exact, const char* op) {
+      if (got != exact) ADD_FAILURE() << a << op << b << ": " << Encoded(got) << ", not " << Encoded(exact);
+    };
+    check(Real48Product(a, b), NearestReal48(na != nb, Wide{ma} * mb, 1, ea + eb), " * ");
+    check(Real48Quotient(a, b), NearestReal48(na != nb, ma, mb, ea - eb), " / ");
+    // The sum on the finer of the two exponents.
+    int low = std::min(ea, eb);
+    SignedWide sum = (na ? -1 : 1) * static_cast<SignedWide>(Wide{ma} << (ea - low)) +
+                     (nb ? -1 : 1) * static_cast<SignedWide>(Wide{mb} << (eb - low));
+    double exact = sum == 0 ? 0 : NearestReal48(sum < 0, static_cast<Wide>(sum < 0 ? -sum : sum), 1, low);
+    check(Real48Sum(a, b), exact, " + ");
+    check(Real48Difference(a, -b), exact, " - -");
   }
 }

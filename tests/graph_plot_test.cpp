@@ -151,3 +151,40 @@ TEST(AddLoop, AnInequalityChosenThereIsStoredAsOne) {
   RunResult run = Session("A\nI\n1X\nC\nW\nA");
   EXPECT_EQ(CountColour(run, LightMagenta, 300, 50, 300, 75), 26);  // the hatch above y = X
 }
+
+// Values half a pixel from a row or a column: each step of the conversions (and of the axis
+// position) is the Real48 nearest its exact value, so the half is exact and Round takes it
+// away from zero, where a double's trace of 1e-11 went to either side. Window -32..32 has 5
+// pixels a unit.
+TEST(HalfPixels, FallWhereTheSixByteArithmeticPutsThem) {
+  struct Pixel { int x, y, colour; bool shown; };
+  struct Case { std::string keys; std::vector<Pixel> pixels; };
+  const std::string square = "R\nY-32\n32\n-32\n32\n";
+  const Case cases[] = {
+      // Default window, X = 1.5625 at column 190: t = (10 - .46875) * 16 + 50 = 202.5, row 203.
+      {".3X\n", {{190, 203, LightMagenta, true}, {190, 202, LightMagenta, false},
+                  {210, 197, LightMagenta, true}, {210, 196, LightMagenta, false}}},
+      // Column 321, X = 31.2: t = 53.5, row 54; column 320, t = 54.5, row 55.
+      {square + "X+.1\n", {{321, 54, LightMagenta, true}, {320, 54, LightMagenta, false}}},
+      // y >= X/2 at column 318: t = 133.5, row 134.
+      {square + "I\n1X/2\n", {{318, 134, LightMagenta, true}, {318, 133, LightMagenta, false}}},
+      // Between y = X + .1 (row 209.5 at X = 0) and y = X - .3 (211.5): rows 210..212.
+      {square + "I\n1X-.3\nI\n2X+.1\nS\n", {{165, 210, LightRed, true}, {165, 209, LightRed, false},
+                                   {165, 212, LightRed, true}}},
+      // X = .7 lies at (.7 + 32) * 5 + 5 = 168.5: column 169.
+      {square + "V\n.7\n", {{169, 100, LightMagenta, true}, {168, 100, LightMagenta, false}}},
+      // ... so X >= .7 deletes the solver's entries up to (169 - 3) / 2 = 83, column 169 too.
+      {square + "I\n1V\n.7\nI\n2V\n5\nS\n", {{171, 100, LightRed, true}, {169, 100, LightRed, false}}},
+      // y >= X + .1 at column 5 (Y = -31.9): t = 369.5, row 370, outside and above YMin, so the
+      // hatch column stays empty instead of filling 50..369.
+      {square + "I\n1X+50\nI\n1X+.1\n", {{5, 100, LightCyan, false}, {5, 300, LightCyan, false}}},
+  };
+  for (const Case& c : cases) {
+    RunResult run = Session(c.keys);
+    for (const Pixel& p : c.pixels)
+      EXPECT_EQ(run.Pixel(p.x, p.y) == p.colour, p.shown) << c.keys << " at " << p.x << ", " << p.y;
+  }
+  // The axis of the window -.7..64: Round(.7 * 5) = Round(3.5) = 4, column 9 (8..10 drawn).
+  RunResult axis = Session("R\nY-.7\n64\n-10\n10\n");
+  EXPECT_EQ(ColumnsWith(axis, 100, LightBlue), (std::vector<int>{8, 9, 10}));
+}

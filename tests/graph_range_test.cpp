@@ -104,3 +104,22 @@ TEST(SetRange, TypedWindowsAsTheSixByteArithmeticHasThem) {
   RunResult inverse = Session("R\nY-30\n30\n-10\n10\n1/X\n");
   for (int y = 300; y <= 370; ++y) EXPECT_EQ(inverse.Pixel(165, y), LightBlue) << y;
 }
+
+// A pixel's size is the difference of two conversions whose every step rounds once, to the
+// Real48 nearest the exact value; a pixel of .0375 units lies on a half of the last decimal,
+// and a step rounded twice (by the double, then to a Real48) moved it to the other side.
+TEST(SetRange, PixelSizesOnTheHalfOfTheLastDecimal) {
+  struct Case { const char* x; const char* y; const char* dx; const char* dy; };
+  const Case cases[] = {
+      {"88.67\n101\n", "-10\n10\n", "0.038", "0.063"},
+      {"9.96\n46\n", "-10\n10\n", "0.112", "0.063"},
+      {"-95.7\n-43\n", "-10\n10\n", "0.163", "0.063"},
+      {"-10\n10\n", "41\n53.62\n", "0.063", "0.037"},
+      {"-10\n10\n", "-35.5\n.87\n", "0.063", "0.113"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = Session(std::string("R\nY") + c.x + c.y + "R\nN");
+    EXPECT_TRUE(run.HasTrace(ValueAt(95, 460, c.dx))) << c.x << c.y;
+    EXPECT_TRUE(run.HasTrace(ValueAt(245, 460, c.dy))) << c.x << c.y;
+  }
+}

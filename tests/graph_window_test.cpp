@@ -98,6 +98,19 @@ TEST_F(Window, ColumnAndRowOfZeroAreZeroInTheSixByteArithmetic) {
   EXPECT_EQ(ColumnToX(197), 0.0);
 }
 
+// Each step is the Real48 nearest its exact value, never the double's result rounded again:
+// in the window -10..20.2 column 197 is one step below 8 (the double's steps gave two), and a
+// value half a pixel off lands exactly on the half, which Round takes away from zero.
+TEST_F(Window, EveryStepRoundsOnceToAReal48) {
+  Scale = {-10, RoundToReal48(20.2), -30, RoundToReal48(2.8), RoundToReal48(320.0 / 30), 10};
+  EXPECT_EQ(ColumnToX(197), 8 - 0x1p-37);
+  Scale = {-10, 10, -10, 10, 16, 16};
+  EXPECT_EQ(YToRow(RoundToReal48(RoundToReal48(.3) * 1.5625)), 203);  // t = 202.5
+  Scale = {-32, 32, -32, 32, 5, 5};
+  EXPECT_EQ(XToColumn(RoundToReal48(.7)), 169);  // 168.5
+  EXPECT_EQ(YToRow(RoundToReal48(-31.9)), 370);  // 369.5
+}
+
 TEST_F(Window, ConversionsStayDefinedForAnyLoadedScale) {
   Scale = {-1.7E38, 1.7E38, -1.7E38, 1.7E38, 1.7E38, 1.7E38};
   EXPECT_EQ(YToRow(-1.7E38), 2147483646);
