@@ -11,16 +11,7 @@ bool DoubleToReal48(double value, Real48& out) {
   return true;
 }
 
-double RoundToReal48(double v) {
-  Real48 stored;
-  if (!DoubleToReal48(v, stored)) return v;
-  return Real48ToDouble(stored);
-}
-
-double Real48Sum(double a, double b) { return RoundToReal48(real48::Plus(a, b)); }
-double Real48Difference(double a, double b) { return RoundToReal48(real48::Minus(a, b)); }
-double Real48Product(double a, double b) { return RoundToReal48(real48::Times(a, b)); }
-double Real48Quotient(double a, double b) { return RoundToReal48(real48::Over(a, b)); }
+double RoundToReal48(double v) { return real48::RoundedOrSelf(v); }
 
 bool Real48Near(const Real48& a, const Real48& b, int units) {
   if (std::memcmp(a.Bytes, b.Bytes, sizeof a.Bytes) == 0) return true;

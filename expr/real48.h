@@ -24,10 +24,11 @@ double RoundToReal48(double v);
 // the 6-byte arithmetic gives it, where rounding the double result would round twice; the
 // double result itself when no Real48 can hold it. The operands are Real48 values (any
 // doubles give the double's result, rounded once more).
-double Real48Sum(double a, double b);
-double Real48Difference(double a, double b);
-double Real48Product(double a, double b);
-double Real48Quotient(double a, double b);
+// (Inline, after the codec below: the conversions of every column run through them.)
+inline double Real48Sum(double a, double b);
+inline double Real48Difference(double a, double b);
+inline double Real48Product(double a, double b);
+inline double Real48Quotient(double a, double b);
 
 // How many steps of a Real48's last place a value read from a file may lie from the one this
 // program stores for the same text or computation and still be taken for it. Other writers
@@ -229,3 +230,16 @@ inline bool NearBoundaryInUnits(double value, int units) {
 }
 
 }  // namespace real48
+
+namespace real48 {
+// Round's result, or value itself when no Real48 can hold it (as RoundToReal48).
+inline double RoundedOrSelf(double value) {
+  Round(value, value);
+  return value;
+}
+}  // namespace real48
+
+inline double Real48Sum(double a, double b) { return real48::RoundedOrSelf(real48::Plus(a, b)); }
+inline double Real48Difference(double a, double b) { return real48::RoundedOrSelf(real48::Minus(a, b)); }
+inline double Real48Product(double a, double b) { return real48::RoundedOrSelf(real48::Times(a, b)); }
+inline double Real48Quotient(double a, double b) { return real48::RoundedOrSelf(real48::Over(a, b)); }
