@@ -380,37 +380,16 @@ void ScalarStep(const BatchOp& op, const double* a, const double* b, const doubl
   }
 }
 
-// Whether v lies exactly halfway between two Real48s (real48::IsMidpoint), as a lane's flag.
-[[gnu::always_inline]] inline uint64_t MidpointLane(double v) {
-  constexpr uint64_t droppedMask = (uint64_t{1} << real48::DroppedBits) - 1;
-  constexpr uint64_t droppedHalf = uint64_t{1} << (real48::DroppedBits - 1);
-  return FlagOf((real48::BitCast<uint64_t>(v) & droppedMask) == droppedHalf);
-}
-
-// One arithmetic step f(a, b) of the code over n columns. f is the plain double operation;
-// where its result lies exactly halfway between two Real48s (rarely) the columns are done
-// again through ArithmeticValue, which takes the exact result's side as the step-by-step
-// reduction does. The flags stay those of the first loop.
+// One arithmetic step f(a, b) over n columns.
 template <bool Negate, typename SourceA, typename SourceB, typename Flags, typename Arithmetic>
-[[gnu::always_inline]] inline void BinaryLoop(uint8_t code, SourceA a, SourceB b, double* __restrict r, Flags flags,
-                                              int n, Arithmetic f) {
-  uint64_t midpoints = 0;
+[[gnu::always_inline]] inline void BinaryLoop(SourceA a, SourceB b, double* __restrict r, Flags flags, int n,
+                                              Arithmetic f) {
   for (int c = 0; c < n; ++c) {
     uint64_t flag = flags.Load(c);
     double left = a.At(c, flag);
     double right = b.At(c, flag);
-    double v = f(left, right, flag);
-    midpoints |= MidpointLane(v);
-    r[c] = FinishLane<Negate>(v, flag);
+    r[c] = FinishLane<Negate>(f(left, right, flag), flag);
     flags.Store(c, flag);
-  }
-  if (midpoints == 0) [[likely]] return;
-  for (int c = 0; c < n; ++c) {
-    uint64_t unused = Defined;
-    double left = a.At(c, unused);
-    double right = b.At(c, unused);
-    if (code == stepDivide && right == 0) continue;  // no value there
-    r[c] = FinishLane<Negate>(ArithmeticValue(code, left, right), unused);
   }
 }
 
@@ -418,9 +397,9 @@ template <bool Negate, typename SourceA, typename Flags, typename Arithmetic>
 [[gnu::always_inline]] inline void BinaryFromA(const BatchOp& op, SourceA a, const double* x, double* r, Flags flags,
                                                int n, Arithmetic f) {
   switch (op.bSource) {
-    case sourceConstant: BinaryLoop<Negate>(op.code, a, FromConstant{op.constant}, r, flags, n, f); return;
-    case sourceX: BinaryLoop<Negate>(op.code, a, FromX{x}, r, flags, n, f); return;
-    default: BinaryLoop<Negate>(op.code, a, FromBuffer{Columns[op.b]}, r, flags, n, f); return;
+    case sourceConstant: BinaryLoop<Negate>(a, FromConstant{op.constant}, r, flags, n, f); return;
+    case sourceX: BinaryLoop<Negate>(a, FromX{x}, r, flags, n, f); return;
+    default: BinaryLoop<Negate>(a, FromBuffer{Columns[op.b]}, r, flags, n, f); return;
   }
 }
 
@@ -473,8 +452,8 @@ template <bool Negate>
 template <typename Flags, typename Arithmetic>
 [[gnu::always_inline]] inline void BinaryOverX(const BatchOp& op, const double* x, double* r, Flags flags, int n,
                                                Arithmetic f) {
-  if (op.aSource == sourceX) BinaryLoop<false>(op.code, FromX{x}, FromConstant{op.constant}, r, flags, n, f);
-  else BinaryLoop<false>(op.code, FromConstant{op.constant}, FromX{x}, r, flags, n, f);
+  if (op.aSource == sourceX) BinaryLoop<false>(FromX{x}, FromConstant{op.constant}, r, flags, n, f);
+  else BinaryLoop<false>(FromConstant{op.constant}, FromX{x}, r, flags, n, f);
 }
 
 // A singleStep program over n columns: X read, the step, the value into out and the flag

@@ -150,45 +150,54 @@ inline bool Round(double value, double& out) {
   return true;
 }
 
-// The double result of an operation made ready for Round, so that Round gives the Real48
-// nearest to the exact result: a double that lies exactly halfway between two Real48s may
-// stand for an exact value a little to one side, which would round the other way; it moves
-// one double step toward the exact value, error (the exact value less the double, or only
-// its sign). A zero error leaves the midpoint, and the tie to Round's rule. Any other double
-// rounds as the exact value does, and stays as it is.
+// Whether value lies exactly halfway between two Real48s (its dropped bits 1000...0).
 inline bool IsMidpoint(double value) {
   constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
   constexpr uint64_t droppedHalf = uint64_t{1} << (DroppedBits - 1);
   return (BitCast<uint64_t>(value) & droppedMask) == droppedHalf;
 }
+
+// value, the double result of an operation, made ready for Round, so that Round gives the
+// Real48 nearest to the exact result value + error (error may be just its sign): a midpoint
+// may stand for an exact value a little to one side, which rounds that way, so it moves one
+// double step toward it. A zero error leaves the midpoint to Round's tie rule; any other
+// double rounds as the exact value does and stays.
 inline double TowardError(double value, double error) {
-  if (error == 0) return value;
+  constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
+  constexpr uint64_t droppedHalf = uint64_t{1} << (DroppedBits - 1);
   uint64_t bits = BitCast<uint64_t>(value);
-  bool outward = (error < 0) == (value < 0);  // a midpoint is never zero
-  return BitCast<double>(outward ? bits + 1 : bits - 1);
+  uint64_t moves = 0 - static_cast<uint64_t>((bits & droppedMask) == droppedHalf && error != 0);
+  uint64_t inward = (BitCast<uint64_t>(error) ^ bits) >> 63;  // error and value of opposite signs
+  return BitCast<double>(bits + (moves & (1 - 2 * inward)));
 }
 
-// a + b, a - b, a * b and a / b made ready for Round. The errors are exact: TwoSum's for a
-// sum, a fused multiply-add's for a product and a quotient's remainder (Real48 operands lie
-// far from the double's underflow and overflow); they are worked out only at a midpoint.
+// The exact errors of a + b = sum (TwoSum), a * b = product and a / b = quotient (the sign
+// of the remainder a - quotient * b, taken through b's sign), exact for Real48 operands,
+// which lie far from the double's underflow and overflow.
+inline double SumError(double a, double b, double sum) {
+  double bPart = sum - a;
+  return (a - (sum - bPart)) + (b - bPart);
+}
+inline double ProductError(double a, double b, double product) { return std::fma(a, b, -product); }
+inline double QuotientError(double a, double b, double quotient) {
+  double remainder = std::fma(-quotient, b, a);
+  return BitCast<double>(BitCast<uint64_t>(remainder) ^ (BitCast<uint64_t>(b) & uint64_t{1} << 63));
+}
+
+// a + b, a - b, a * b and a / b (b not zero) made ready for Round; the errors are worked out
+// only at a midpoint.
 inline double Plus(double a, double b) {
   double sum = a + b;
-  if (!IsMidpoint(sum)) return sum;
-  double bPart = sum - a;
-  return TowardError(sum, (a - (sum - bPart)) + (b - bPart));
+  return IsMidpoint(sum) ? TowardError(sum, SumError(a, b, sum)) : sum;
 }
 inline double Minus(double a, double b) { return Plus(a, -b); }
 inline double Times(double a, double b) {
   double product = a * b;
-  if (!IsMidpoint(product)) return product;
-  return TowardError(product, std::fma(a, b, -product));
+  return IsMidpoint(product) ? TowardError(product, ProductError(a, b, product)) : product;
 }
-// b is not zero.
 inline double Over(double a, double b) {
   double quotient = a / b;
-  if (!IsMidpoint(quotient)) return quotient;
-  double remainder = std::fma(-quotient, b, a);  // a - quotient * b: the error times b
-  return TowardError(quotient, b < 0 ? -remainder : remainder);
+  return IsMidpoint(quotient) ? TowardError(quotient, QuotientError(a, b, quotient)) : quotient;
 }
 
 // Whether some double within margin (>= 0) of value could round otherwise than value: value

@@ -57,18 +57,6 @@ FractionExponent PrepareFraction(double n, double m);
 // FractionPower(base, n, m) from PrepareFraction(n, m): the same number, the same failures.
 double PreparedFractionPower(double base, const FractionExponent& f);
 
-// a + b, a - b, a * b or a / b (code one of those; b not 0 for a quotient) made ready for the
-// Real48 rounding, which then gives the Real48 nearest the exact result, as one operation of
-// the 6-byte arithmetic: the double result, moved off a midpoint toward the exact value.
-inline double ArithmeticValue(uint8_t code, double a, double b) {
-  switch (code) {
-    case stepTimes: return real48::Times(a, b);
-    case stepDivide: return real48::Over(a, b);
-    case stepPlus: return real48::Plus(a, b);
-    default: return real48::Minus(a, b);  // stepMinus
-  }
-}
-
 // The value of a step over the operands it uses, before the Real48 rounding; false where the
 // step has none (the number functions then set EvalError, the other rules leave it to the
 // caller). The step-by-step reduction and the batch both compute through this, so they
@@ -79,13 +67,13 @@ inline bool StepValue(uint8_t code, uint8_t function, double a, double b, double
       if (a < 0 && b != std::trunc(b)) return false;  // a negative base needs a whole exponent
       out = RealPower(a, b);
       return !EvalError;
-    case stepTimes:
-    case stepPlus:
-    case stepMinus: out = ArithmeticValue(code, a, b); return true;
+    case stepTimes: out = a * b; return true;
     case stepDivide:
       if (b == 0) return false;
-      out = ArithmeticValue(code, a, b);
+      out = a / b;
       return true;
+    case stepPlus: out = a + b; return true;
+    case stepMinus: out = a - b; return true;
     case stepFunction:
       out = ApplyFunction(function, a);
       return !EvalError;

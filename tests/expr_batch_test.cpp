@@ -210,38 +210,3 @@ TEST(BatchEvaluator, TheLastListCompiledServesOnlyTheSameTokens) {
     EXPECT_TRUE(BatchAgreesWithReduction(list, xs, 4, detail)) << detail;
   }
 }
-
-// Each + - * / gives the Real48 nearest its exact result, in the reduction and in the batch
-// alike, also where the double result lies exactly halfway between two Real48s and the exact
-// one a little to a side (the batch does those columns again); on one step over X, on a step
-// whose result goes on to another, and on one a minus is folded into.
-TEST(BatchEvaluator, MidpointResultsTakeTheSideOfTheExactResult) {
-  struct Case { std::vector<int> codes; double k, x, value; };
-  const double step = 0x1p-39;
-  const Case cases[] = {
-      {{tkX, tkTimes, Num}, 0x1.e2f8824b3ep+0, 0x1.7bff48a654p+0, 0x1.6673c3bf6ep+1},  // exact below
-      {{tkX, tkTimes, Num}, 0x1.b7ab0f991ap+0, 0x1.34f628049ap+0, 0x1.095048efeap+1},  // exact above
-      {{tkX, tkTimes, Num}, 0x1.199999999ap+0, 0x1.fff0d88ffcp+2, 0x1.199143e8cap+3},  // X*1.1
-      {{tkX, tkDivide, Num}, 0x1.aa6a1732p+0, 0x1.512a79e7e2p+0, 0x1.94d6a4cf6ep-1},
-      {{Num, tkDivide, tkX}, 0x1.0ebf6391f6p+0, 0x1.f418c5c4d8p+0, 0x1.153120f842p-1},
-      {{tkX, tkPlus, Num}, 0x1p-40 + 0x1p-60, 1, 1 + step},
-      {{tkX, tkMinus, Num}, -0x1p-40 + 0x1p-60, 1 + step, 1 + step},
-      {{tkX, tkPlus, Num}, 0x1p-40, 1 + step, 1 + 2 * step},  // an exact half: to even
-      {{tkX, tkTimes, Num, tkPlus, tkX, tkMinus, tkX}, 0x1.199999999ap+0, 0x1.fff0d88ffcp+2, 0x1.199143e8cap+3},
-      {{tkNegate, tkLeftParen, tkX, tkTimes, Num, tkRightParen}, 0x1.199999999ap+0, 0x1.fff0d88ffcp+2,
-       -0x1.199143e8cap+3},
-  };
-  for (const Case& c : cases) {
-    TokenList list = RawList(c.codes, {c.k});
-    ASSERT_EQ(ValidateEquation(list), 0) << DescribeList(list);
-    TokenList reduced = list;
-    EvalError = false;
-    EvaluateEquation(reduced, c.x);
-    ASSERT_FALSE(EvalError) << DescribeList(list);
-    EXPECT_EQ(TokenNumber(reduced.At[0]), c.value) << DescribeList(list);
-    // Columns beside it that round as the double does, in both vector forms of the batch.
-    const double xs[] = {3, c.x, -c.x, 0.5, c.x, 1e-30};
-    std::string detail;
-    EXPECT_TRUE(BatchAgreesWithReduction(list, xs, static_cast<int>(std::size(xs)), detail)) << detail;
-  }
-}

@@ -76,12 +76,3 @@ TEST(EvalCommand, BadXIsABadCommandLine) {
   RunResult run = RunVexaplot({"--eval"}, "", false);
   EXPECT_EQ(run.exitCode, 2);
 }
-
-// X*1.1 where the double product lies halfway between two Real48s and the exact product just
-// below: the nearest Real48, not the double's rounded again to even.
-TEST(EvalCommand, ProductsRoundTheExactProductOnce) {
-  RunResult run = RunVexaplot({"--eval", "X*1.1", "7.999075070008985", "47.997485760832205", "63.99471218965482"}, "",
-                              false);
-  EXPECT_EQ(run.out, "7.999075070008985\t8.79898257701\n47.997485760832205\t52.7972343369\n"
-                     "63.99471218965482\t70.3941834086\n");
-}

@@ -75,15 +75,15 @@ bool RefPass(TokenList& l, int first, int last, int which) {
       r = RealPower(a, b);
       if (EvalError) return false;
     } else if (RefOp(l, i, tkTimes)) {
-      r = Real48Product(a, b);  // each the Real48 nearest the exact result
+      r = a * b;
     } else if (RefOp(l, i, tkDivide)) {
       if (b == 0) {
         EvalError = true;
         return false;
       }
-      r = Real48Quotient(a, b);
+      r = a / b;
     } else {
-      r = RefOp(l, i, tkPlus) ? Real48Sum(a, b) : Real48Difference(a, b);
+      r = RefOp(l, i, tkPlus) ? a + b : a - b;
     }
     if (!RefStore(l, i - 1, r)) return false;
     RefRemove(l, i, 2);
