@@ -177,6 +177,29 @@ class Phone(PhoneCase):
         self.assertLessEqual(controls["right"], PHONE_LANDSCAPE["width"])
         self.assertLessEqual(screen["bottom"], PHONE_LANDSCAPE["height"])
 
+    def test_the_keypad_beside_the_screen_leaves_it_a_whole_zoom(self):
+        # Phones on their side, and a desktop window with the keypad asked for: a whole zoom fits
+        # with three columns of keys beside it, and the screen must keep it, not be scaled down.
+        for metrics, press_keys in (({"width": 667, "height": 375, "deviceScaleFactor": 2, "mobile": True}, False),
+                                    ({"width": 640, "height": 360, "deviceScaleFactor": 2, "mobile": True}, False),
+                                    ({"width": 568, "height": 320, "deviceScaleFactor": 2, "mobile": True}, False),
+                                    ({"width": 900, "height": 700, "deviceScaleFactor": 1, "mobile": False}, True)):
+            with self.subTest(metrics=metrics):
+                self.browser.call("Emulation.setDeviceMetricsOverride", **metrics)
+                self.browser.call("Emulation.setTouchEmulationEnabled", enabled=not press_keys, maxTouchPoints=5)
+                self.browser.open(shared.page_url())
+                if press_keys:
+                    self.browser.evaluate("document.getElementById('keys').click()")
+                self.browser.wait_for("!document.getElementById('keypad').hidden", 5)
+                self.browser.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
+                                      await_promise=True)
+                screen, keypad = box(self.browser, "#screen"), box(self.browser, "#keypad")
+                self.assertAlmostEqual(screen["width"] * metrics["deviceScaleFactor"], 640, delta=0.5)
+                self.assertNotIn("scaled", hint(self.browser))
+                self.assertGreaterEqual(keypad["left"], screen["right"])
+                self.assertLessEqual(keypad["right"], metrics["width"])
+                self.assertLessEqual(screen["bottom"], metrics["height"])
+
     def test_a_pinch_zoom_magnifies_the_screen_it_does_not_refit_it(self):
         self.browser.open(shared.page_url())
         before = box(self.browser, "#screen")["width"]
