@@ -249,6 +249,12 @@
     var portrait = height > width;
     scaled = zoom < 1 || (portrait && deviceWidth / ratio < FillShare * width);
     if (scaled) deviceWidth = scaledWidth(Math.min(roomWidth * ratio / 4, roomHeight * ratio / 3), ratio);
+    // At some ratios the sizes layout holds come in steps of up to 32 CSS px (8 device px in 21
+    // at 2.625), and the page's side padding can then cost the share of the width: the screen
+    // takes the padding too.
+    var edgeToEdge = scaled && portrait && deviceWidth / ratio < FillShare * width;
+    if (edgeToEdge) deviceWidth = scaledWidth(Math.min(width * ratio / 4, roomHeight * ratio / 3), ratio);
+    main.style.paddingLeft = main.style.paddingRight = edgeToEdge ? '0' : '';
     canvas.style.width = deviceWidth / ratio + 'px';
     canvas.style.height = deviceWidth * 3 / 4 / ratio + 'px';
     showHint();
