@@ -27,8 +27,8 @@ void LoadConfig(std::string_view name);
 bool TryLoadConfig(std::string_view name);
 // TryLoadConfig for a file named by its whole path.
 bool TryLoadConfigPath(const std::string& path);
-// Saves the current state to name + ".VXP", shows its messages and waits for a key.
-void SaveConfig(std::string_view name);
+// Saves the current state to path, shows its messages and waits for a key.
+void SaveConfigPath(const std::string& path);
 // L's message for a name that names no readable file, then a key.
 void ShowMissingConfigError();
 void LoadCommand();  // L

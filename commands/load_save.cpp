@@ -1,5 +1,9 @@
 // The L and G commands, and the loads and saves behind them and behind start-up.
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "buffer/buffer.h"
@@ -31,6 +35,16 @@ bool AskFileName(std::string& name) {
   return false;
 }
 
+// path as named from the working folder of this moment, whatever folder is current later.
+std::string FolderFixedPath(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  std::array<char, PATH_MAX> folder{};
+  if (getcwd(folder.data(), folder.size()) == nullptr) return path;
+  std::string fixed = folder.data();
+  if (!fixed.ends_with('/')) fixed += '/';
+  return fixed + path;
+}
+
 }  // namespace
 
 bool TryLoadConfig(std::string_view name) { return TryLoadConfigPath(ConfigFilePath(name)); }
@@ -55,11 +69,10 @@ void LoadConfig(std::string_view name) { TryLoadConfig(name); }
 
 void ShowMissingConfigError() { ShowConfigError("File does not exist"); }
 
-void SaveConfig(std::string_view name) {
+void SaveConfigPath(const std::string& path) {
   DrawText(MessageX, MessageLine1, Cyan, "Saving file...");
   ConfigRecord record;
   BuildConfigRecord(record);
-  std::string path = ConfigFilePath(name);
   int error = WriteConfigFile(path, record);
   if (error == 0) {
     DrawText(MessageX, MessageLine2, Cyan, "File successfully saved.  " + std::string(AnyKeyPrompt));
@@ -89,11 +102,15 @@ void LoadCommand() {
 void SaveCommand() {
   std::string name;
   if (!AskFileName(name)) return;
+  // The file asked about is the file written: the web page's link replay moves the working
+  // folder from its scratch storage to the visitor's when its keys run out, and that can fall
+  // on the question, whose answer is about the link's file.
+  std::string path = FolderFixedPath(ConfigFilePath(name));
   bool cancelled = false;
-  if (ConfigNameTaken(name)) {
+  if (ConfigPathTaken(path)) {
     DrawText(MessageX, MessageLine2, Red, "File already exists!  Do you want to replace it?");
     cancelled = ReadAllowedKey("YN") == 'N';
   }
   ClearMessageArea();
-  if (!cancelled) SaveConfig(name);
+  if (!cancelled) SaveConfigPath(path);
 }

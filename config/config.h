@@ -87,8 +87,8 @@ std::string ConfigProblemText(const ConfigCheck& check);
 // Whether name + ".VXP" can be opened for reading; false for an empty name, without
 // touching the file system.
 bool ConfigFileExists(std::string_view name);
-// Whether name + ".VXP" is taken in the directory in any form (a file that cannot be read, a
-// folder, a dangling link), so that G never replaces it without asking; false for an empty name.
-bool ConfigNameTaken(std::string_view name);
+// Whether path is taken in any form (a file that cannot be read, a folder, a dangling link), so
+// that G never replaces it without asking.
+bool ConfigPathTaken(const std::string& path);
 // The same for a file named by its whole path (a configuration given as a path at start-up).
 bool ConfigPathExists(const std::string& path);

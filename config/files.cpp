@@ -16,7 +16,7 @@ bool ConfigPathExists(const std::string& path) {
   return true;
 }
 
-bool ConfigNameTaken(std::string_view name) {
+bool ConfigPathTaken(const std::string& path) {
   struct stat entry;
-  return !name.empty() && lstat(ConfigFilePath(name).c_str(), &entry) == 0;
+  return lstat(path.c_str(), &entry) == 0;
 }

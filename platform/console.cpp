@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -223,9 +222,6 @@ void StartSession(const SessionOptions& options) {
   gVirtualClock = options.haveSeed ? options.seed : 0;
   gStartTime = std::chrono::steady_clock::now();
   gDelayTarget = gStartTime;
-  // A trace or screenshot into a pipe whose reader has gone is a failed write, reported as
-  // such at the end of a run that completes, not a silent end of the program.
-  std::signal(SIGPIPE, SIG_IGN);
   // A trace that cannot be opened is reported now; the run goes on without it and ends with 1.
   if (!options.tracePath.empty()) {
     // Written as the run goes, so whoever watches it sees the run up to now: in place, with the

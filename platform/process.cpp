@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <new>
 
 #include "platform/safe_file.h"
@@ -36,4 +37,9 @@ void PrepareProcess() {
   }
   NoteGivenDescriptors();
   std::set_new_handler(OutOfMemory);
+  // A write into a pipe whose reader has gone, or past the file-size limit (ulimit -f), is a
+  // failed write, said as such (exit code 1, a save's "File not saved", the old file whole),
+  // not a silent end of the program and of the session with it.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }

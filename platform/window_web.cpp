@@ -111,6 +111,8 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pas
   // A key press on the canvas (or one the page's own keys dispatch there) as input codes. Its
   // browser action is suppressed; Ctrl+C, Ctrl+V and Shift+Insert go on to the browser's copy
   // and paste. Only the printable ASCII characters have a key code; other text is not typeable.
+  // Ctrl+J is left to the browser too: its code is a line feed, which a key script reads as
+  // Enter, so a link could not replay it.
   vx.canvas.addEventListener('keydown', function(event) {
     if (!vx.open) return;
     var key = event.key || String();
@@ -131,7 +133,7 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pas
     var code = key.charCodeAt(0);
     if (ctrl && !alt) {
       var letter = key.toUpperCase().charCodeAt(0);
-      if (letter < 65 || letter > 90 || letter === 86 || letter === 67) return;
+      if (letter < 65 || letter > 90 || letter === 86 || letter === 67 || letter === 74) return;
       event.preventDefault();
       vx.queue(keyKind, letter - 64, -1);
       return;
@@ -330,7 +332,7 @@ void ConvertFrame() {
 
 // The key-script form of one key, so that a link can replay what was typed. A Ctrl+letter code
 // without a name goes as the control character itself, which the script reads as that code;
-// only Ctrl+J cannot be written (a line feed in a script is Enter) and is left out.
+// only Ctrl+J cannot be written (a line feed in a script is Enter), and the page never types it.
 std::string ScriptForKey(int first, int second) {
   for (const NamedKey& n : kNamedKeys)
     if (n.first == first && n.second == second) return "{" + std::string(n.name) + "}";
@@ -380,6 +382,14 @@ std::string DomKeyTable() {
   return table;
 }
 
+// A text of the page, bytes long in UTF-8, copied into the heap by take.
+std::string TakePageText(int bytes, void (*take)(char* buffer, int size)) {
+  std::string text(static_cast<size_t>(bytes) + 1, '\0');
+  take(text.data(), bytes + 1);
+  text.resize(static_cast<size_t>(bytes));
+  return text;
+}
+
 // Gives the queue the next key the page gathered; false when it held none (a paste of nothing
 // typeable). One key at a time, so that a key is handed over only when the program reads it:
 // a link puts a key in the part of the session in which the program acted on it, and an upload
@@ -388,9 +398,7 @@ std::string DomKeyTable() {
 // meanwhile follows it.
 bool TakeInput() {
   if (int bytes = WebScriptBytes(); bytes >= 0) {
-    std::string script(static_cast<size_t>(bytes) + 1, '\0');
-    WebTakeScript(script.data(), bytes + 1);
-    script.resize(static_cast<size_t>(bytes));
+    std::string script = TakePageText(bytes, WebTakeScript);
     std::string error;
     if (gHost->loadKeyScript(script, error)) return true;  // the page checked it before the run
   }
@@ -545,8 +553,17 @@ extern "C" const WindowBackend* VexaplotWindowModule(const WindowHost* host) {
 // What is wrong with a link's key script, for the page's line above the canvas; empty when
 // nothing is. Asked before the program runs. A link's screenshots are written beside the files
 // it carries, so a {SHOT=...} with a folder in it is refused.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* WebKeyScriptFault(const char* script) {
+// The script is taken from Module.vx.checking into the heap: a link's script may be megabytes,
+// more than an argument copied onto the runtime's stack may be.
+EM_JS(int, WebCheckedScriptBytes, (), { return lengthBytesUTF8(Module.vx.checking); });
+EM_JS(void, WebTakeCheckedScript, (char* buffer, int size), {
+  stringToUTF8(Module.vx.checking, buffer, size);
+  Module.vx.checking = null;
+});
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebKeyScriptFault() {
   static std::string fault;
+  std::string script = TakePageText(WebCheckedScriptBytes(), WebTakeCheckedScript);
   KeyScriptCheck check = CheckKeyScript(script);
   std::string at = " at character " + std::to_string(CharactersBefore(script, check.offset) + 1);
   switch (check.fault) {

@@ -35,10 +35,11 @@ as_user=()
 (cd "$work/ro" && "${as_user[@]}" "$bin" NOTITLE --headless --trace "$work/out/ro.txt" --keys "$keys" >/dev/null)
 expect_refused "read-only directory" "$work/out/ro.txt" "Error!  File not saved: Permission denied" "$work/ro"
 
-# 2. A full disk, made by a file size limit of 2 KiB: the record is cut short part way.
-# The trace goes through a pipe, which the limit does not touch.
+# 2. A full disk, made by a file size limit of 2 KiB: the record is cut short part way, and
+# the limit's signal does not end the session. The trace goes through a pipe, which the limit
+# does not touch.
 cp -r "$work/keep" "$work/full"
-(cd "$work/full" && ulimit -f 2 && trap '' XFSZ &&
+(cd "$work/full" && ulimit -f 2 &&
   exec "$bin" NOTITLE --headless --trace /dev/stdout --keys "$keys") | cat >"$work/out/full.txt"
 expect_refused "full disk" "$work/out/full.txt" "Error!  File not saved: File too large" "$work/full"
 

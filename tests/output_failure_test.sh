@@ -74,13 +74,26 @@ for args in "--eval X 1 2" "--help" "--version" "--print-config $source/fuzz/cor
     fail "$args onto a full disk: $(cat "$work/err")"
   # shellcheck disable=SC2086  # the arguments are a list
   "$bin" $args >/dev/null || fail "$args: no longer succeeds"
+  # Into a pipe whose reader has gone: said, not a silent death by SIGPIPE.
+  set +e
+  # shellcheck disable=SC2086
+  /usr/bin/python3 -c 'import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+sys.exit(subprocess.run(sys.argv[1:], stdout=w).returncode)' "$bin" $args 2>"$work/err"
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || fail "$args into a closed pipe: exit code $rc"
+  [ "$(cat "$work/err")" = "vexaplot: cannot write standard output: Broken pipe" ] ||
+    fail "$args into a closed pipe: $(cat "$work/err")"
 done
 
-# A screenshot cut short (a file size limit of 2 KiB stands for a full disk) keeps the old file.
+# A screenshot cut short by a file size limit of 2 KiB keeps the old file; the limit's signal
+# is the program's to ignore, so that the write fails and is said.
 mkdir cut
 printf 'an old picture' >cut/old.png
 set +e
-(cd cut && ulimit -f 2 && trap '' XFSZ && exec "$bin" NOTITLE --headless --keys ' X' --screenshot old.png) 2>"$work/err"
+(cd cut && ulimit -f 2 && exec "$bin" NOTITLE --headless --keys ' X' --screenshot old.png) 2>"$work/err"
 rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "cut screenshot: exit code $rc"

@@ -5,7 +5,9 @@
   var ScreenWidth = 640, ScreenHeight = 480;
   var Padding = 8;            // CSS px around the page's content (main's padding)
   var Gap = 6;                // CSS px between the page's parts (main's gap)
-  var SideRoom = 330;         // CSS px the keypad and the controls need beside the screen
+  // CSS px the keypad and the controls need at least beside the screen (three columns of keys);
+  // the side column takes whatever else the screen leaves.
+  var SideRoom = 160;
   var FillShare = 0.9;        // the share of a portrait width below which the screen is scaled
   var LayoutUnits = 64;       // layout's steps per CSS px
   var LayoutSearch = 256;     // scaled widths tried, in steps of 4 device px, for one layout holds
@@ -136,11 +138,12 @@
   typing.addEventListener('input', function(event) { if (!event.isComposing) takeTyped(); });
   typing.addEventListener('compositionend', takeTyped);
   // Keys without a character (Enter, Escape, the cursor and function keys, F12's screenshot)
-  // and Ctrl+letters go on as keys; Ctrl+C and Ctrl+V are the copy and paste below.
+  // and Ctrl+letters go on as keys; Ctrl+C and Ctrl+V are the copy and paste below, and Ctrl+J
+  // is the browser's (the screen never types it).
   typing.addEventListener('keydown', function(event) {
     var k = keyForName[event.key] || (event.key === 'F12' ? ['F12', 'F12', 'F12', 123] : null);
     var ctrlLetter = event.ctrlKey && !event.altKey && !event.metaKey && /^[a-zA-Z]$/.test(event.key);
-    if (ctrlLetter && !/^[cvCV]$/.test(event.key)) k = [event.key, event.key, event.code, event.keyCode];
+    if (ctrlLetter && !/^[cvjCVJ]$/.test(event.key)) k = [event.key, event.key, event.code, event.keyCode];
     else if (!k || event.ctrlKey || event.altKey || event.metaKey) return;
     event.preventDefault();
     pressKey(k, ctrlLetter);
@@ -246,6 +249,12 @@
     var portrait = height > width;
     scaled = zoom < 1 || (portrait && deviceWidth / ratio < FillShare * width);
     if (scaled) deviceWidth = scaledWidth(Math.min(roomWidth * ratio / 4, roomHeight * ratio / 3), ratio);
+    // At some ratios the sizes layout holds come in steps of up to 32 CSS px (8 device px in 21
+    // at 2.625), and the page's side padding can then cost the share of the width: the screen
+    // takes the padding too.
+    var edgeToEdge = scaled && portrait && deviceWidth / ratio < FillShare * width;
+    if (edgeToEdge) deviceWidth = scaledWidth(Math.min(width * ratio / 4, roomHeight * ratio / 3), ratio);
+    main.style.paddingLeft = main.style.paddingRight = edgeToEdge ? '0' : '';
     canvas.style.width = deviceWidth / ratio + 'px';
     canvas.style.height = deviceWidth * 3 / 4 / ratio + 'px';
     showHint();

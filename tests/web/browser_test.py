@@ -185,6 +185,8 @@ class RealKeys(BrowserCase):
             ("Backspace", [("text", " X^22"), ("key", "Backspace"), ("text", "\n")], " X^22{BS}\n"),
             ("Ctrl+H is Backspace, Ctrl+M is Enter", [("text", " X^22"), ("ctrl", "h"), ("ctrl", "m")],
              " X^22{BS}\n"),
+            ("Ctrl+J types nothing: its code has no key-script form, so a link could not carry it",
+             [("ctrl", "j"), ("text", "X^2\n")], "X^2\n"),
             ("cursor keys in the help", [("text", " H\n"), ("key", "ArrowDown"), ("key", "ArrowUp")],
              " H\n{DOWN}{UP}"),
             ("F1, Escape, Home, End, Delete",
@@ -310,6 +312,31 @@ class Conveniences(BrowserCase):
                 self.browser.wait_for("document.getElementById('status').textContent === %r" % title, 5)
         self.browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=box[0] + 100, y=box[1] - 5)
         self.browser.wait_for("document.getElementById('status').textContent === 'VEXAPLOT'", 5)
+        self.browser.call("Emulation.clearDeviceMetricsOverride")
+
+    def test_a_note_holds_the_status_line_while_the_pointer_moves(self):
+        self.browser.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1,
+                          mobile=False)
+        self.browser.open(page_url())
+        box = self.browser.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                                    " return [r.left, r.top, r.width / 640]; })()")
+
+        def point_at(x, y):
+            self.browser.call("Input.dispatchMouseEvent", type="mouseMoved",
+                              x=box[0] + (x + 0.5) * box[2], y=box[1] + (y + 0.5) * box[2])
+        point_at(201, 290)
+        self.browser.wait_for("document.getElementById('status').textContent.includes('x = 2.2500')", 5)
+        send(self.browser, [("key", "F12")])
+        note = "VEXAPLOT   screenshot downloaded as vexaplot-001.png"
+        self.assertEqual(self.browser.evaluate("document.getElementById('status').textContent"), note)
+        point_at(5, 50)
+        time.sleep(0.3)
+        self.assertEqual(self.browser.evaluate("document.getElementById('status').textContent"), note)
+        # Read out as well, where the readouts are not; then the readout of the pointer's pixel again.
+        self.assertEqual(self.browser.evaluate("document.getElementById('noted').textContent"),
+                         "screenshot downloaded as vexaplot-001.png")
+        self.browser.wait_for("document.getElementById('status').textContent === "
+                              "'VEXAPLOT   x = -10.0000   y = 10.0000'", 5)
         self.browser.call("Emulation.clearDeviceMetricsOverride")
 
     def test_ctrl_c_copies_the_line_or_the_last_equation(self):
@@ -653,6 +680,35 @@ class SafeLinks(BrowserCase):
         self.browser.open(page_url(keys=" L\nMINE\n"))
         self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=" L\nMINE\n")[0])
 
+    def test_a_links_question_answered_by_the_visitor_is_about_the_links_file(self):
+        # The link's keys end at G's question about the MINE.VXP it carries; the visitor's Y
+        # replaces that one, never their own.
+        save_with_keys(self.browser, " X^2-4\nG\nMINE\n")
+        before = stored_bytes(self.browser, "MINE.VXP")
+        theirs = "MINE.VXP:" + base64.urlsafe_b64encode(b"theirs").decode().rstrip("=")
+        fragment = {"words": "NOTITLE", "seed": "0", "keys": " X^2-9\nG\nMINE\n", "file": theirs}
+        self.browser.open(URL + "#" + urllib.parse.urlencode(fragment))
+        self.assertEqual(self.browser.evaluate("document.body.dataset.replay"), "done")
+        send(self.browser, [("text", "Y")])
+        self.browser.wait_for("document.getElementById('spoken').textContent.includes('File successfully saved')", 5)
+        self.assertEqual(len(bytes(self.browser.evaluate("Array.from(FS.readFile('/link/MINE.VXP'))"))), 4966)
+        self.browser.open(page_url())
+        self.assertEqual(stored_bytes(self.browser, "MINE.VXP"), before)
+
+    def test_a_long_key_script_replays_and_one_too_long_is_refused(self):
+        # Megabytes of keys reach the program without its stack: carriage returns, which type
+        # nothing, then an equation. Beyond what the page replays, a line and no keys.
+        def packed(keys):
+            query = urllib.parse.urlencode({"words": "NOTITLE", "seed": "0", "keys": keys, "dump": "1"})
+            return "z=" + base64.urlsafe_b64encode(zlib.compress(query.encode())).decode().rstrip("=")
+        self.browser.open(URL + "#" + packed("\r" * 3_000_000 + " X^2-4\n"))
+        self.assertEqual(self.browser.evaluate("document.getElementById('problems').textContent"), "")
+        self.assertSameScreen(self.browser.dump_png(), run_desktop(keys=" X^2-4\n")[0])
+        self.browser.open(URL + "#" + packed("\r" * (4 << 20) + " X^2-4\n"))
+        self.assertEqual(self.browser.evaluate("document.getElementById('problems').textContent"),
+                         "keys: 4194311 bytes of keys are more than the page replays (4194304)")
+        self.assertSameScreen(self.browser.dump_png(), run_desktop()[0])
+
     def test_a_refused_part_of_a_link_leaves_the_rest_in_the_scratch_storage(self):
         # The first part's keys run even when a later part is refused; a LOAD: word of a link
         # whose keys are refused reads the link's files, not the visitor's.
@@ -667,6 +723,8 @@ class SafeLinks(BrowserCase):
             ("a screenshot in the part before a refused one", packed("words=NOTITLE&keys=%7BSHOT%3DMINE.VXP%7D&then=&keys=%7BNOPE%7D"),
              "keys: unknown key name {NOPE} at character 1 (in part 2 of the link)"),
             ("a LOAD: word with refused keys", "words=NOTITLE,LOAD:MINE&seed=0&keys=%7B", 'keys: "{" at character 1 is not closed'),
+            ("a LOAD: word with link data that cannot be read", "words=NOTITLE,LOAD:MINE&seed=0&z=@@",
+             "link data: not base64url text"),
         ]
         for name, fragment, line in cases:
             with self.subTest(name):

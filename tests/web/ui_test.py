@@ -20,6 +20,8 @@ PHONE_LANDSCAPE = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile"
 # A whole zoom here fills 320 of 360 CSS px, 89 % of the width: scaled. And the narrowest phones.
 PHONE_SMALL = {"width": 360, "height": 640, "deviceScaleFactor": 2, "mobile": True}
 PHONE_NARROW = {"width": 320, "height": 568, "deviceScaleFactor": 2, "mobile": True}
+# At ratio 2.625 a size layout holds exactly comes every 32 CSS px: 352 of 393 with the page's padding.
+PHONE_COARSE_STEPS = {"width": 393, "height": 873, "deviceScaleFactor": 2.625, "mobile": True}
 DESKTOP = {"width": 1400, "height": 1100, "deviceScaleFactor": 1, "mobile": False}
 KeypadMinimum = 40  # CSS px each way of a keypad button
 
@@ -129,7 +131,7 @@ class PhoneCase(shared.BrowserCase):
 class Phone(PhoneCase):
     def test_screen_fits_the_viewport_and_fills_a_portrait_width(self):
         self.browser.open(shared.page_url(keys=" X^2-4\n"))
-        for metrics in (PHONE_PORTRAIT, PHONE_LANDSCAPE, PHONE_SMALL, PHONE_NARROW, PHONE_PORTRAIT):
+        for metrics in (PHONE_PORTRAIT, PHONE_LANDSCAPE, PHONE_SMALL, PHONE_NARROW, PHONE_COARSE_STEPS, PHONE_PORTRAIT):
             with self.subTest(metrics=(metrics["width"], metrics["height"])):
                 self.browser.call("Emulation.setDeviceMetricsOverride", **metrics)
                 width, height, ratio = metrics["width"], metrics["height"], metrics["deviceScaleFactor"]
@@ -150,6 +152,9 @@ class Phone(PhoneCase):
                     # A whole zoom would be 213 CSS px (320 at 360): scaled to the width instead, and said so.
                     self.assertGreaterEqual(screen["width"], 0.9 * width)
                     self.assertEqual(hint(self.browser), "   scaled")
+                    # Whole device pixels, four by three.
+                    self.assertAlmostEqual(screen["width"] * ratio, round(screen["width"] * ratio), delta=0.01)
+                    self.assertEqual(round(screen["width"] * ratio) * 3, round(screen["height"] * ratio) * 4)
                 else:
                     # Landscape keeps a whole zoom of device pixels (2 at ratio 3), the keypad beside.
                     self.assertAlmostEqual(screen["width"] * ratio, 640 * 2, delta=0.5)
@@ -176,6 +181,33 @@ class Phone(PhoneCase):
         self.assertGreaterEqual(controls["left"], screen["right"])
         self.assertLessEqual(controls["right"], PHONE_LANDSCAPE["width"])
         self.assertLessEqual(screen["bottom"], PHONE_LANDSCAPE["height"])
+
+    def test_the_keypad_beside_the_screen_leaves_it_a_whole_zoom(self):
+        # Phones on their side, and a desktop window with the keypad asked for: a whole zoom fits
+        # with three columns of keys beside it, and the screen must keep it, not be scaled down.
+        for metrics, press_keys in (({"width": 667, "height": 375, "deviceScaleFactor": 2, "mobile": True}, False),
+                                    ({"width": 640, "height": 360, "deviceScaleFactor": 2, "mobile": True}, False),
+                                    ({"width": 568, "height": 320, "deviceScaleFactor": 2, "mobile": True}, False),
+                                    ({"width": 900, "height": 700, "deviceScaleFactor": 1, "mobile": False}, True)):
+            with self.subTest(metrics=metrics):
+                self.browser.call("Emulation.setDeviceMetricsOverride", **metrics)
+                self.browser.call("Emulation.setTouchEmulationEnabled", enabled=not press_keys, maxTouchPoints=5)
+                self.browser.open(shared.page_url())
+                if press_keys:
+                    self.browser.evaluate("document.getElementById('keys').click()")
+                self.browser.wait_for("!document.getElementById('keypad').hidden", 5)
+                self.browser.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
+                                      await_promise=True)
+                screen, keypad = box(self.browser, "#screen"), box(self.browser, "#keypad")
+                self.assertAlmostEqual(screen["width"] * metrics["deviceScaleFactor"], 640, delta=0.5)
+                self.assertNotIn("scaled", hint(self.browser))
+                self.assertGreaterEqual(keypad["left"], screen["right"])
+                self.assertLessEqual(keypad["right"], metrics["width"])
+                self.assertLessEqual(screen["bottom"], metrics["height"])
+                # The scrolling column keeps room for the focus ring (2 px, 2 px off) of its edge keys.
+                controls = box(self.browser, "#controls")
+                self.assertGreaterEqual(keypad["left"] - controls["left"], 4)
+                self.assertGreaterEqual(controls["right"] - keypad["right"], 4)
 
     def test_a_pinch_zoom_magnifies_the_screen_it_does_not_refit_it(self):
         self.browser.open(shared.page_url())
