@@ -238,14 +238,12 @@ inline bool NearBoundaryInUnits(double value, int units) {
   return fromMidpoint <= units && fromMidpoint >= -units;
 }
 
-}  // namespace real48
-
-namespace real48 {
 // Round's result, or value itself when no Real48 can hold it (as RoundToReal48).
 inline double RoundedOrSelf(double value) {
   Round(value, value);
   return value;
 }
+
 }  // namespace real48
 
 inline double Real48Sum(double a, double b) { return real48::RoundedOrSelf(real48::Plus(a, b)); }
