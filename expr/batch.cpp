@@ -269,8 +269,6 @@ inline constexpr uint64_t Defined = ~uint64_t{0};
 template <bool Negate>
 [[gnu::always_inline]] inline double FinishLane(double v, uint64_t& ok) {
   constexpr uint64_t signBit = uint64_t{1} << 63;
-  constexpr uint64_t droppedMask = (uint64_t{1} << real48::DroppedBits) - 1;
-  constexpr uint64_t droppedHalf = uint64_t{1} << (real48::DroppedBits - 1);
   constexpr double largest = real48::BitCast<double>(uint64_t{255 - real48::Bias + 1023} << 52 |
                                                    real48::FractionMask << real48::DroppedBits);
   constexpr double smallest = real48::BitCast<double>(uint64_t{1 - real48::Bias + 1023} << 52);
@@ -278,7 +276,7 @@ template <bool Negate>
   ok &= FlagOf(magnitude <= largest);
   uint64_t bits = real48::BitCast<uint64_t>(v);
   uint64_t nonZero = FlagOf(magnitude >= smallest);
-  uint64_t rounded = (bits + (droppedHalf - 1 + ((bits >> real48::DroppedBits) & 1))) & ~droppedMask & nonZero;
+  uint64_t rounded = (bits + (real48::DroppedHalf - 1 + ((bits >> real48::DroppedBits) & 1))) & ~real48::DroppedMask & nonZero;
   if constexpr (Negate) rounded ^= nonZero & signBit;
   return real48::BitCast<double>(rounded);
 }

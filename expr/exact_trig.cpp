@@ -302,12 +302,7 @@ DoubleDouble ExactArcTangent(double x) {
 
 double PairToReal48(DoubleDouble v) {
   DoubleDouble n = QuickTwoSum(v.hi, v.lo);  // n.hi is hi + lo rounded to double
-  uint64_t bits = real48::BitCast<uint64_t>(n.hi);
-  constexpr uint64_t droppedMask = (uint64_t{1} << real48::DroppedBits) - 1;
-  constexpr uint64_t droppedHalf = uint64_t{1} << (real48::DroppedBits - 1);
-  // On a midpoint of two Real48s the rest decides: one unit toward it leaves the midpoint
-  // without leaving the binade.
-  if ((bits & droppedMask) == droppedHalf && n.lo != 0) bits = (n.lo > 0) == (n.hi > 0) ? bits + 1 : bits - 1;
+  // On a midpoint of two Real48s the rest decides.
   double rounded = 0;
-  return real48::Round(real48::BitCast<double>(bits), rounded) ? rounded : n.hi;
+  return real48::Round(real48::TowardError(n.hi, n.lo), rounded) ? rounded : n.hi;
 }

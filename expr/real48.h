@@ -59,6 +59,8 @@ constexpr To BitCast(const From& value) {
 inline constexpr int Bias = 129;                    // exponent byte of 2^0
 inline constexpr int FractionBits = 39;             // fraction bits of a Real48
 inline constexpr int DroppedBits = 52 - FractionBits;  // double fraction bits a Real48 lacks
+inline constexpr uint64_t DroppedMask = (uint64_t{1} << DroppedBits) - 1;
+inline constexpr uint64_t DroppedHalf = uint64_t{1} << (DroppedBits - 1);  // a midpoint's dropped bits
 inline constexpr uint64_t FractionMask = (uint64_t{1} << FractionBits) - 1;
 inline constexpr uint64_t SignBit = uint64_t{1} << FractionBits;  // top bit of the field
 
@@ -88,20 +90,18 @@ inline double Decode(uint8_t e, uint64_t field) {
 // Rounds value to nearest, ties to even, into e and field. The range is tested on the value
 // before rounding: above the largest Real48 gives false, below the smallest non-zero one 0.
 inline bool Encode(double value, uint8_t& e, uint64_t& field) {
-  constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
-  constexpr uint64_t droppedHalf = uint64_t{1} << (DroppedBits - 1);
   uint64_t bits = BitCast<uint64_t>(value);
   int doubleExponent = static_cast<int>((bits >> 52) & 0x7FF);
   int exponent = doubleExponent - 1023 + Bias;
   uint64_t fraction = (bits >> DroppedBits) & FractionMask;
-  uint64_t dropped = bits & droppedMask;
+  uint64_t dropped = bits & DroppedMask;
   if (exponent > 255 || (exponent == 255 && fraction == FractionMask && dropped != 0)) return false;  // NaN too
   if (exponent < 1) {  // zero, or under 2^-128
     e = 0;
     field = 0;
     return true;
   }
-  if (dropped > droppedHalf || (dropped == droppedHalf && (fraction & 1) != 0)) {
+  if (dropped > DroppedHalf || (dropped == DroppedHalf && (fraction & 1) != 0)) {
     ++fraction;
     if (fraction > FractionMask) {  // carried into the next power of two
       fraction = 0;
@@ -132,8 +132,6 @@ inline void EncodeExact(double value, uint8_t& e, uint64_t& field) {
 // largest Real48 (and for infinities and NaN); a value below the smallest non-zero one, or
 // any zero, gives +0.
 inline bool Round(double value, double& out) {
-  constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
-  constexpr uint64_t droppedHalf = uint64_t{1} << (DroppedBits - 1);
   constexpr uint64_t largest = uint64_t{255 - Bias + 1023} << 52 | FractionMask << DroppedBits;
   constexpr uint64_t smallest = uint64_t{1 - Bias + 1023} << 52;
   uint64_t bits = BitCast<uint64_t>(value);
@@ -145,30 +143,25 @@ inline bool Round(double value, double& out) {
   }
   // Adding just under half a unit, plus the unit's own bit, carries exactly when Encode
   // rounds up; a carry out of the fraction moves the exponent, as there.
-  bits += droppedHalf - 1 + ((bits >> DroppedBits) & 1);
-  out = BitCast<double>(bits & ~droppedMask);
+  bits += DroppedHalf - 1 + ((bits >> DroppedBits) & 1);
+  out = BitCast<double>(bits & ~DroppedMask);
   return true;
 }
 
 // Whether value lies exactly halfway between two Real48s (its dropped bits 1000...0).
 inline bool IsMidpoint(double value) {
-  constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
-  constexpr uint64_t droppedHalf = uint64_t{1} << (DroppedBits - 1);
-  return (BitCast<uint64_t>(value) & droppedMask) == droppedHalf;
+  return (BitCast<uint64_t>(value) & DroppedMask) == DroppedHalf;
 }
 
 // value, the double result of an operation, made ready for Round, so that Round gives the
 // Real48 nearest to the exact result value + error (error may be just its sign): a midpoint
 // may stand for an exact value a little to one side, which rounds that way, so it moves one
-// double step toward it. A zero error leaves the midpoint to Round's tie rule; any other
-// double rounds as the exact value does and stays.
+// double step toward it, without leaving its binade. A zero error leaves the midpoint to
+// Round's tie rule; any other double rounds as the exact value does and stays.
 inline double TowardError(double value, double error) {
-  constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
-  constexpr uint64_t droppedHalf = uint64_t{1} << (DroppedBits - 1);
+  if (!IsMidpoint(value) || error == 0) return value;
   uint64_t bits = BitCast<uint64_t>(value);
-  uint64_t moves = 0 - static_cast<uint64_t>((bits & droppedMask) == droppedHalf && error != 0);
-  uint64_t inward = (BitCast<uint64_t>(error) ^ bits) >> 63;  // error and value of opposite signs
-  return BitCast<double>(bits + (moves & (1 - 2 * inward)));
+  return BitCast<double>((error > 0) == (value > 0) ? bits + 1 : bits - 1);
 }
 
 // The exact errors of a + b = sum (TwoSum), a * b = product and a / b = quotient (the sign
@@ -226,15 +219,13 @@ inline bool NearBoundary(double value, double margin) {
 // are the midpoints, and those of value's binade are where its dropped bits are 1000...0 (the
 // one below a power of two lies 2^11 units of the binade above away).
 inline bool NearBoundaryInUnits(double value, int units) {
-  constexpr uint64_t droppedMask = (uint64_t{1} << DroppedBits) - 1;
-  constexpr int64_t droppedHalf = int64_t{1} << (DroppedBits - 1);
   constexpr uint64_t lowest = 2 - Bias + 1023;   // the binade of 2^-127
   constexpr uint64_t highest = 254 - Bias + 1023;  // the binade below the largest Real48's
   uint64_t bits = BitCast<uint64_t>(value);
   uint64_t exponent = (bits >> 52) & 0x7FF;
   if (exponent < lowest || exponent > highest)
     return NearBoundary(value, units * BitCast<double>(exponent << 52) * 0x1p-52);
-  int64_t fromMidpoint = static_cast<int64_t>(bits & droppedMask) - droppedHalf;
+  int64_t fromMidpoint = static_cast<int64_t>(bits & DroppedMask) - static_cast<int64_t>(DroppedHalf);
   return fromMidpoint <= units && fromMidpoint >= -units;
 }
 

@@ -94,9 +94,9 @@ bool SetRangeScaleNear(double scale, double min, double max, int units, double& 
   size_t n = 0;
   for (double width : {std::fabs(max - min), std::fabs(typedMax - typedMin)}) {
     auto bits = real48::BitCast<uint64_t>(width);
-    uint64_t down = bits & ~((uint64_t{1} << real48::DroppedBits) - 1);
+    uint64_t down = bits & ~real48::DroppedMask;
     widths[n++] = real48::BitCast<double>(down);
-    widths[n++] = down == bits ? width : real48::BitCast<double>(down + (uint64_t{1} << real48::DroppedBits));
+    widths[n++] = down == bits ? width : real48::BitCast<double>(down + (real48::DroppedMask + 1));
   }
   for (double width : widths) {
     int count = GridCount(0, width);

@@ -550,17 +550,17 @@ extern "C" const WindowBackend* VexaplotWindowModule(const WindowHost* host) {
   return &kBackend;
 }
 
-// What is wrong with a link's key script, for the page's line above the canvas; empty when
-// nothing is. Asked before the program runs. A link's screenshots are written beside the files
-// it carries, so a {SHOT=...} with a folder in it is refused.
-// The script is taken from Module.vx.checking into the heap: a link's script may be megabytes,
-// more than an argument copied onto the runtime's stack may be.
+// The script WebKeyScriptFault checks, taken from Module.vx.checking into the heap: a link's
+// script may be megabytes, more than an argument copied onto the runtime's stack may be.
 EM_JS(int, WebCheckedScriptBytes, (), { return lengthBytesUTF8(Module.vx.checking); });
 EM_JS(void, WebTakeCheckedScript, (char* buffer, int size), {
   stringToUTF8(Module.vx.checking, buffer, size);
   Module.vx.checking = null;
 });
 
+// What is wrong with a link's key script, for the page's line above the canvas; empty when
+// nothing is. Asked before the program runs. A link's screenshots are written beside the files
+// it carries, so a {SHOT=...} with a folder in it is refused.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebKeyScriptFault() {
   static std::string fault;
   std::string script = TakePageText(WebCheckedScriptBytes(), WebTakeCheckedScript);

@@ -50,9 +50,7 @@ bool IsDecimalNumber(const std::string& text) {
 // down and up tells which side the decimal lies on (neither, when it is the midpoint).
 double DecimalForReal48(const std::string& text) {
   double nearest = std::strtod(text.c_str(), nullptr);
-  constexpr uint64_t dropped = (uint64_t{1} << real48::DroppedBits) - 1;
-  constexpr uint64_t half = uint64_t{1} << (real48::DroppedBits - 1);
-  if ((real48::BitCast<uint64_t>(nearest) & dropped) != half) return nearest;
+  if (!real48::IsMidpoint(nearest)) return nearest;
   std::fesetround(FE_DOWNWARD);
   double below = std::strtod(text.c_str(), nullptr);
   std::fesetround(FE_UPWARD);
