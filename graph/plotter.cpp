@@ -1,5 +1,6 @@
 // The curve plotter: functions, hatched inequalities and vertical lines.
 #include <algorithm>
+#include <utility>
 
 #include "buffer/buffer.h"
 #include "graph/graph_internal.h"
@@ -30,8 +31,11 @@ void HatchColumn(int column, const TracePoint& point) {
   }
 }
 
-// The hatch rows of a vertical line from column x1 to x2, kept to the area's columns.
+// The hatch rows of a vertical line from column x1 to x2, kept to the area's columns. A line
+// is drawn whichever way it runs, so a side from a column just beyond the area still keeps the
+// area's edge column.
 void HatchAcross(int32_t x1, int32_t x2, int phase) {
+  if (x1 > x2) std::swap(x1, x2);
   x1 = std::max(x1, int32_t{GraphLeft});
   x2 = std::min(x2, int32_t{GraphRight});
   if (x1 > x2) return;

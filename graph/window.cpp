@@ -41,6 +41,21 @@ void GridPen(int colour, int width) {
   SetLineStyle(SolidLn, 0, width);
 }
 
+// A thick axis offset pixels from the area's edge at origin, drawn as its three lines side
+// by side, each kept to the area: one centred just beyond the area still shows its inner
+// line, and none goes over the frame, which nothing draws again.
+template <typename DrawAt>
+void ThickAxis(double offset, int origin, DrawAt draw) {
+  double centre = std::round(offset);
+  if (!(centre >= -1 && centre <= GraphSpan + 1)) return;
+  GridPen(LightBlue, NormWidth);
+  for (int side = -1; side <= 1; ++side) {
+    int pixels = static_cast<int>(centre) + side;
+    if (pixels >= 0 && pixels <= GraphSpan) draw(origin + pixels);
+  }
+  SetLineStyle(SolidLn, 0, ThickWidth);
+}
+
 }  // namespace
 
 // The conversions work in the 6-byte arithmetic's steps, each result the Real48 nearest to
@@ -126,18 +141,12 @@ void DrawGrid(int16_t verticalCount, int16_t horizontalCount) {
   // The axes, drawn last over the grid. A window whose width or height is not a whole
   // number shows less than it spans, and an axis beyond what it shows is not drawn.
   if (Scale.XMin < 0 && Scale.XMax > 0) {
-    int x = LineInArea(Real48Product(std::fabs(Scale.XMin), Scale.XScale), GraphLeft);
-    if (x >= 0) {
-      GridPen(LightBlue, ThickWidth);
-      Line(x, GraphTop, x, GraphBottom);
-    }
+    ThickAxis(Real48Product(std::fabs(Scale.XMin), Scale.XScale), GraphLeft,
+              [](int x) { Line(x, GraphTop, x, GraphBottom); });
   }
   if (Scale.YMin < 0 && Scale.YMax > 0) {
-    int y = LineInArea(Real48Product(std::fabs(Scale.YMax), Scale.YScale), GraphTop);
-    if (y >= 0) {
-      GridPen(LightBlue, ThickWidth);
-      Line(GraphLeft, y, GraphRight, y);
-    }
+    ThickAxis(Real48Product(std::fabs(Scale.YMax), Scale.YScale), GraphTop,
+              [](int y) { Line(GraphLeft, y, GraphRight, y); });
   }
 }
 

@@ -121,6 +121,14 @@ TEST(VerticalLine, AtTheWindowEdgesEverythingOrNothing) {
   }
 }
 
+TEST(VerticalLine, ASideFromBeyondTheShownPartKeepsTheAreasColumns) {
+  // Window 0..1.5 shows 0..1, so X = 1.2 is inside the window at column 389, past the area:
+  // its right side is the last column, its left side the whole row.
+  const std::string window = "R\nY0\n1.5\n0\n1.5\n";
+  EXPECT_EQ(ColumnsWith(Session(window + "I\n1V\n1.2\n"), 54, LightMagenta), (std::vector<int>{GraphRight}));
+  EXPECT_EQ(ColumnsWith(Session(window + "I\n2V\n1.2\n"), 54, LightMagenta), Every(GraphLeft, 1, GraphRight));
+}
+
 TEST(VerticalLine, HatchPhaseAdvancesEvenWhenNothingIsDrawn) {
   RunResult run = Session("I\n2V\n-10\nI\n1V\n-10\n");
   EXPECT_EQ(CountInArea(run, LightMagenta), 0);

@@ -176,6 +176,30 @@ TEST_F(Window, AxisBeyondTheShownPartIsNotDrawnBesideTheArea) {
   EXPECT_TRUE(NothingOutsideArea());
 }
 
+TEST_F(Window, AxesAtTheAreasEdgesKeepTheirInnerLinesAndSpareTheFrame) {
+  // A thick axis is three lines; those inside the area are drawn, those on the frame's
+  // columns and rows are not, since the frame is never drawn again.
+  struct Case { double bound, scale; std::vector<int> lines; };
+  const Case cases[] = {
+      {0.001, 32, {5, 6}},        // centred on the first column or row
+      {1.0, 320, {324, 325}},     // on the last
+      {1.002, 320, {325}},        // one beyond: its inner line stays
+      {1.006, 320, {}},           // two beyond
+  };
+  for (const Case& c : cases) {
+    ClearDevice();
+    Scale = {-c.bound, 10, -10, 10, c.scale, 16};
+    DrawGrid(0, 0);
+    EXPECT_EQ(ScreenColumnsWith(100, LightBlue), c.lines) << "X from " << -c.bound;
+    ClearDevice();
+    Scale = {-10, 10, -10, c.bound, 16, c.scale};
+    DrawGrid(0, 0);
+    std::vector<int> rows;
+    for (int line : c.lines) rows.push_back(line - GraphLeft + GraphTop);
+    EXPECT_EQ(ScreenRowsWith(100, LightBlue), rows) << "Y to " << c.bound;
+  }
+}
+
 TEST_F(Window, GridOfAnyLoadedWindowStaysInsideTheArea) {
   struct Case { double xMin, xMax, xScale; };
   const Case cases[] = {
