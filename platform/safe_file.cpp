@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -199,8 +200,12 @@ std::string TemporaryBase(const std::string& target) {
 
 // Removes the temporary files of target left by runs that were killed (SIGKILL can strike in the
 // two calls that swap a complete file in under a name of its own): the names of this pattern
-// whose process is gone, of plain files owned by the running user.
+// whose process is gone, of plain files owned by the running user. It reads the whole folder, which
+// may hold a great many names (a /tmp of 100,000 takes 60 ms), so each target is swept once a
+// run; a run killed after that leaves its temporary to the next.
 void RemoveStaleTemporaries(const std::string& target) {
+  static std::unordered_set<std::string> swept;
+  if (!swept.insert(target).second) return;
   std::string directory = DirectoryOf(target);
   std::string prefix = TemporaryStem(target);
   DIR* folder = opendir(FolderName(directory));
@@ -417,8 +422,10 @@ int OpenSafeFile(const std::string& path, SafeFile& file) {
   }
   if (kind == TargetKind::Regular && NoWriteBit(info)) return file.error = EACCES;
   file.replaces = kind == TargetKind::Regular;
-  RemoveStaleTemporaries(file.target);
   file.error = CreateBesideTarget(file);
+  // A named temporary is left only by a run killed while it had one: through the whole write where
+  // the file system has no unnamed files, else in the two calls of a replace.
+  if (file.error == 0 && (file.replaces || !file.unnamed)) RemoveStaleTemporaries(file.target);
   // The old file's owner, then its permission bits, but never the right to run as its owner or
   // group.
   if (file.error == 0 && file.replaces) KeepOwner(file.fd, info);

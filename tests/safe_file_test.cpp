@@ -159,6 +159,27 @@ TEST(SafeFile, SigkillDuringAWriteLeavesTheOldFileAndNothingElse) {
   }
 }
 
+TEST_P(SafeFileEither, AKilledRunsTemporaryIsRemovedByTheNextWriteOfItsFile) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  std::string dir = MakeTempDir();
+  std::string dead = "." + std::to_string(gone) + ".0", alive = "." + std::to_string(getppid()) + ".0";
+  std::ofstream(dir + "/X.VXP") << "old";
+  for (const std::string& name : {".X.VXP" + dead, ".X.VXP" + alive, ".Y.VXP" + dead, ".NEW.VXP" + dead})
+    std::ofstream(dir + "/" + name) << "left";
+  for (const char* name : {"/X.VXP", "/NEW.VXP"}) {
+    SafeFile file;
+    ASSERT_EQ(OpenSafeFile(dir + name, file), 0);
+    ASSERT_TRUE(WriteSafeFile(file, "new", 3));
+    ASSERT_EQ(CloseSafeFile(file), 0);
+  }
+  // A new file on a file system with unnamed files never had a named temporary to leave.
+  std::string newLeft = GetParam() && HasUnnamedFiles(dir) ? ".NEW.VXP" + dead + " " : "";
+  EXPECT_EQ(Listing(dir), newLeft + ".X.VXP" + alive + " .Y.VXP" + dead + " NEW.VXP X.VXP ");
+  EXPECT_EQ(ReadFileText(dir + "/X.VXP"), "new");
+}
+
 TEST_P(SafeFileEither, AFileUnderAFreeNameNeverReplacesOne) {
   // The names taken beforehand, by a file and by a dangling link, are passed over and kept.
   std::string dir = MakeTempDir();
