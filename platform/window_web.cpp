@@ -86,12 +86,20 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pas
     if (Module.vxQueued) Module.vxQueued();
     vx.wakeForInput();
   };
-  // Web Audio may only start after a user gesture; the first click or key opens it.
+  // Web Audio may only start after a user gesture; the first click or key opens it. Between
+  // tones it sleeps: a running context has the browser render silence without end, about 4 % of
+  // a core. A second after the last tone is soon enough, and spares a run of beeps the wake-ups.
   var unlock = function() {
     if (!vx.audio && (window.AudioContext || window.webkitAudioContext)) {
       vx.audio = new (window.AudioContext || window.webkitAudioContext)();
+      vx.quieten();
     }
-    if (vx.audio && vx.audio.state === 'suspended') vx.audio.resume();
+  };
+  vx.quieten = function() {
+    clearTimeout(vx.quiet);
+    vx.quiet = setTimeout(function() {
+      if (!vx.tone && vx.audio.state === 'running') vx.audio.suspend();
+    }, 1000);
   };
   document.addEventListener('keydown', unlock, true);
   document.addEventListener('mousedown', unlock, true);
@@ -273,10 +281,13 @@ EM_JS(void, WebTone, (int hz), {
   if (vx.tone) {
     vx.tone.stop();
     vx.tone = null;
+    vx.quieten();
   }
   if (hz <= 0) return;
   vx.beeps++;
-  if (!vx.audio || vx.audio.state !== 'running') return;
+  if (!vx.audio || vx.audio.state === 'closed') return;
+  clearTimeout(vx.quiet);
+  if (vx.audio.state !== 'running') vx.audio.resume();
   var oscillator = vx.audio.createOscillator();
   var gain = vx.audio.createGain();
   oscillator.type = 'square';

@@ -208,6 +208,12 @@ class RealKeys(BrowserCase):
         after = self.browser.evaluate(beeps)
         self.assertEqual([after[0] - before[0], after[1] - before[1]], [1, 1])
         self.assertSameScreen(self.browser.canvas_png(), run_desktop(keys=" #")[0])
+        # Between tones the audio sleeps (a running context renders silence for ever), and the
+        # next beep wakes it.
+        self.browser.wait_for("Module.vx.audio.state === 'suspended'", timeout=5)
+        send(self.browser, [("text", "#")])
+        self.browser.wait_for("Module.vx.audio.state === 'running'", timeout=5)
+        self.assertEqual(self.browser.evaluate(beeps), [after[0] + 1, after[1] + 1])
 
     def test_quit_shows_the_closing_notice_and_starts_again(self):
         send(self.browser, [("text", " Q\nY")])
