@@ -59,6 +59,8 @@ std::chrono::steady_clock::time_point gLastPresent;  // window mode: when a Dela
 std::chrono::steady_clock::duration gPresentCost{};
 bool gWindowShown = false;          // a present has shown the window since it was opened
 inline constexpr int PresentIntervalMs = 8;          // least time between presents inside Delays
+inline constexpr int ScriptBreakMs = 100;            // most time a key script runs without a break
+std::chrono::steady_clock::time_point gLastBreak;    // window mode: a key script's last break
 uint32_t gRandSeed = 0;             // state of the random generator
 void (*gCloseHandler)() = nullptr;  // what closing the window does
 std::string gInitErrorText;         // the reason of the last failed InitGraph
@@ -306,8 +308,26 @@ void CloseGraph() {
   gWindowOpen = false;
 }
 
+// Keys already queued (a key script) run without waiting, but not for long without a break: the
+// screen is shown and the window heard (closing it, F11, F12; the browser paints and answers),
+// so a script of minutes is not minutes of a window that does not respond.
+namespace {
+
+void BreakLongScript() {
+  auto now = std::chrono::steady_clock::now();
+  if (gLastBreak == std::chrono::steady_clock::time_point{}) gLastBreak = now;  // the run's first key
+  if (now - gLastBreak < std::chrono::milliseconds(ScriptBreakMs)) return;
+  WindowPresent();
+  gWindowShown = true;
+  WindowPump(0);
+  gLastBreak = std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
 int ReadKey() {
   TakeQueuedShots();
+  if (gWindowOpen && KeysQueued()) BreakLongScript();
   while (!KeysQueued()) {
     if (gOptions.headless) EndRun(0);
     // The wait may last as long as the user likes: the trace is whole up to it meanwhile.
@@ -315,6 +335,7 @@ int ReadKey() {
     WindowPresent();
     gWindowShown = gWindowOpen;
     WindowPump(-1);
+    gLastBreak = std::chrono::steady_clock::now();
     TakeQueuedShots();
   }
   int code = PopKey();

@@ -520,8 +520,11 @@ void Pump(int timeoutMs) {
     gDelayTarget = emscripten_get_now();
     return;
   }
-  if (timeoutMs == 0) return;
   ShowYieldState(false);
+  if (timeoutMs == 0) {  // a break in a long key script: what was typed meanwhile waits for its end
+    WebSleep(0);
+    return;
+  }
   // The Delays run against a target time, so presenting between them does not stretch the total.
   double now = emscripten_get_now();
   if (gDelayTarget < now - DelayCatchUpMs) gDelayTarget = now;

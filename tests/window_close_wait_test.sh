@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Closing the window while the program waits in a Delay (the title sequence) or at a question
-# ends the run as a confirmed Q does: the closing notice and exit code 0, at once.
+# Closing the window while the program waits in a Delay (the title sequence) or at a question,
+# or while it runs a long key script, ends the run as a confirmed Q does: the closing notice and
+# exit code 0, at once.
 # Usage: bash window_close_wait_test.sh path/to/vexaplot   (KEEP_WORK=1 keeps the work directory)
 set -eEuo pipefail
 
@@ -38,5 +39,21 @@ for case in "${cases[@]}"; do
   [ "$(tail -n1 "$work/$name/trace.txt")" = "exit 0" ] || fail "$name: the trace does not end with exit 0"
   [ -z "$unseen" ] || ! grep -q "$unseen" "$work/$name/trace.txt" || fail "$name: the run went on to draw $unseen"
 done
+
+# A key script of many seconds (each digit redraws a hatched curve of 321 costly points) still
+# shows the window and hears the close: the run ends long before the script's last key.
+mkdir "$work/script"
+{
+  printf ' '
+  for _ in 1 2 3 4 5 6 7; do printf 'I\n1-99999*SIN(99*X)*COS(99*X)*SIN(9*X)*COS(77*X)\n'; done
+  printf 'W\n'
+  for _ in $(seq 40000); do printf '1234567'; done
+} >"$work/script/keys.txt"
+start_vexaplot script NOTITLE --keys-file keys.txt --trace trace.txt
+"$work/close_window" "$app_window" || fail "script: cannot ask the window to close"
+wait_vexaplot
+[ "$app_rc" -eq 0 ] || fail "script: closing the window gave exit code $app_rc, expected 0"
+grep -q '^Thank you for using VEXAPLOT' "$work/script.out" || fail "script: no closing notice"
+[ "$(keys_read "$work/script/trace.txt")" -lt 280000 ] || fail "script: the close waited for the script's end"
 
 echo "window close during a wait test passed"
