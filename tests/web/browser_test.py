@@ -871,6 +871,22 @@ class Idle(BrowserCase):
         print("\nidle: %.4f %% of a core" % (100 * share))
         self.assertLess(share, 0.003)
 
+    def test_a_long_key_script_lets_the_page_answer_while_it_runs(self):
+        # Seven hatched curves of costly points, then 28,000 slot digits that redraw one each:
+        # seconds of work, which must not be seconds of a page that does not answer.
+        keys = " " + "I\n1-99999*SIN(99*X)*COS(99*X)*SIN(9*X)*COS(77*X)\n" * 7 + "W\n" + "1234567" * 4000
+        self.browser.call("Page.navigate", url="about:blank")
+        answers, longest, last = 0, 0.0, time.monotonic()
+        self.browser.call("Page.navigate", url=page_url(keys=keys))
+        while self.browser.evaluate("document.body ? document.body.dataset.state : ''") not in ("idle", "ended"):
+            now = time.monotonic()
+            answers, longest, last = answers + 1, max(longest, now - last), now
+            time.sleep(0.05)
+        longest = max(longest, time.monotonic() - last)
+        print("\nlong script: %d answers while it ran, the longest wait %.2f s" % (answers, longest))
+        self.assertGreater(answers, 3)
+        self.assertLess(longest, 1.0)
+
 class Folder(unittest.TestCase):
     def test_static_folder_under_a_megabyte(self):
         self.assertEqual(sorted(os.listdir(SITE)),
