@@ -308,11 +308,11 @@ void CloseGraph() {
   gWindowOpen = false;
 }
 
+namespace {
+
 // Keys already queued (a key script) run without waiting, but not for long without a break: the
 // screen is shown and the window heard (closing it, F11, F12; the browser paints and answers),
 // so a script of minutes is not minutes of a window that does not respond.
-namespace {
-
 void BreakLongScript() {
   auto now = std::chrono::steady_clock::now();
   if (gLastBreak == std::chrono::steady_clock::time_point{}) gLastBreak = now;  // the run's first key

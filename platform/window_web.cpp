@@ -86,14 +86,17 @@ EM_JS(void, WebInit, (int pasteLimit, const char* keyTable, int keyKind, int pas
     if (Module.vxQueued) Module.vxQueued();
     vx.wakeForInput();
   };
-  // Web Audio may only start after a user gesture; the first click or key opens it. Between
-  // tones it sleeps: a running context has the browser render silence without end, about 4 % of
-  // a core. A second after the last tone is soon enough, and spares a run of beeps the wake-ups.
+  // Web Audio may only start after a user gesture; the first click or key opens it, and each one
+  // wakes it for the beep it may bring. Between tones it sleeps: a running context has the
+  // browser render silence without end, about 4 % of a core. A second after the last tone or
+  // key is soon enough, and spares a run of beeps the wake-ups.
   var unlock = function() {
     if (!vx.audio && (window.AudioContext || window.webkitAudioContext)) {
       vx.audio = new (window.AudioContext || window.webkitAudioContext)();
-      vx.quieten();
     }
+    if (!vx.audio) return;
+    if (vx.audio.state !== 'running') vx.audio.resume();
+    if (!vx.tone) vx.quieten();
   };
   vx.quieten = function() {
     clearTimeout(vx.quiet);
