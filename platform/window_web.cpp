@@ -265,6 +265,10 @@ EM_JS(void, WebKeyTaken, (const char* script), {
 
 EM_JS(int, WebFastDelays, (), { return Module.vxDump ? 1 : 0; });
 
+// Whether the page is shown. A hidden tab has nothing to paint, and its browser spaces out
+// timers chained from timers: a key script's breaks there would stretch it forty times.
+EM_JS(int, WebPageShown, (), { return document.visibilityState === 'visible' ? 1 : 0; });
+
 EM_JS(void, WebSetCopyText, (const char* text), { Module.vx.copyText = UTF8ToString(text); });
 
 EM_JS(void, WebSetReadout, (const char* text), {
@@ -525,7 +529,7 @@ void Pump(int timeoutMs) {
   }
   ShowYieldState(false);
   if (timeoutMs == 0) {  // a break in a long key script: what was typed meanwhile waits for its end
-    WebSleep(0);
+    if (WebPageShown() != 0) WebSleep(0);
     return;
   }
   // The Delays run against a target time, so presenting between them does not stretch the total.

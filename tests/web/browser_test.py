@@ -877,15 +877,32 @@ class Idle(BrowserCase):
         keys = " " + "I\n1-99999*SIN(99*X)*COS(99*X)*SIN(9*X)*COS(77*X)\n" * 7 + "W\n" + "1234567" * 4000
         self.browser.call("Page.navigate", url="about:blank")
         answers, longest, last = 0, 0.0, time.monotonic()
+        started = last
         self.browser.call("Page.navigate", url=page_url(keys=keys))
         while self.browser.evaluate("document.body ? document.body.dataset.state : ''") not in ("idle", "ended"):
             now = time.monotonic()
             answers, longest, last = answers + 1, max(longest, now - last), now
             time.sleep(0.05)
         longest = max(longest, time.monotonic() - last)
+        front = time.monotonic() - started
         print("\nlong script: %d answers while it ran, the longest wait %.2f s" % (answers, longest))
         self.assertGreater(answers, 3)
         self.assertLess(longest, 1.0)
+        # In a hidden tab (another in front) the browser spaces out chained timers, so there the
+        # script runs without breaks: not forty times as long.
+        self.browser.call("Page.navigate", url="about:blank")
+        started = time.monotonic()
+        self.browser.call("Page.navigate", url=page_url(keys=keys))
+        other = self.browser.call("Target.createTarget", url="about:blank")["targetId"]
+        try:
+            self.browser.call("Target.activateTarget", targetId=other)
+            self.browser.wait_for("document.body && ['idle', 'ended'].includes(document.body.dataset.state)", timeout=60)
+            self.assertEqual(self.browser.evaluate("document.visibilityState"), "hidden")
+        finally:
+            self.browser.call("Target.closeTarget", targetId=other)
+        hidden = time.monotonic() - started
+        print("in front %.1f s, hidden %.1f s" % (front, hidden))
+        self.assertLess(hidden, 5 * front + 2)
 
 class Folder(unittest.TestCase):
     def test_static_folder_under_a_megabyte(self):
